@@ -1,0 +1,30 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "content/Content.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/Application.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine cl = ParseCommandLine(args);
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "starfall: %s\nTry 'starfall --help'.\n", cl.error.c_str());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("%s %s (build %d)\n", Application::productName().c_str(), Application::version().c_str(),
+                    Application::buildNumber());
+        return 0;
+    }
+    RegisterContent();
+    Engine engine(cl.options);
+    AttachRuntimeSystems(engine);
+    return engine.Run();
+}

@@ -1,0 +1,191 @@
+#include "engine/loop/Engine.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Random.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/resources/Resources.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Tween.h"
+
+namespace {
+Engine* g_current = nullptr;
+
+void ResetRuntime() {
+    RoutineScheduler::Get().StopEverything();
+    Tween::KillAll(false);
+    SceneManager::Reset();
+    World::Get().DestroyAll();
+    RoutineScheduler::Get().StopEverything();
+    Tween::KillAll(false);
+    Time::Reset();
+    Application::ResetQuit();
+}
+} // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    ResetRuntime();
+    g_current = this;
+    wallStart_ = WallSeconds();
+    clock_ = options_.fast ? FrameClock::Manual(1.0 / 60) : FrameClock::Real();
+    Log::SetConsoleLevel(options_.logLevel);
+    if (!options_.dataDir.empty()) Application::persistentDataPath(options_.dataDir);
+    PlayerPrefs::Reload();
+    if (!options_.assetsDir.empty()) {
+        auto paths = Resources::SearchPaths();
+        paths.insert(paths.begin(), options_.assetsDir);
+        Resources::SetSearchPaths(paths);
+    }
+    if (options_.writeLogFile) Log::OpenFile(Application::persistentDataPath() + "/starfall.log");
+    Random::InitState(options_.hasSeed ? options_.seed : 20261223);
+    Application::offline(options_.offline);
+    screenshotTaken_.assign(options_.screenshots.size(), false);
+}
+
+Engine::~Engine() {
+    if (!quitDelivered_) World::Get().CallApplicationQuit();
+    PlayerPrefs::Save();
+    ResetRuntime();
+    if (options_.writeLogFile) Log::CloseFile();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+void Engine::AddSystem(EngineSystem* s) { systems_.push_back(s); }
+void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+void Engine::Boot() {
+    if (booted_) return;
+    booted_ = true;
+    SceneManager::LoadRoot(options_.rootScene);
+    if (!options_.extraScene.empty()) SceneManager::LoadSceneAsync(options_.extraScene, LoadSceneMode::Additive);
+}
+
+void Engine::SendApplicationPause(bool paused) { pendingAppEvents_.emplace_back(0, paused); }
+void Engine::SendApplicationFocus(bool focused) { pendingAppEvents_.emplace_back(1, focused); }
+
+void Engine::Step() {
+    Boot();
+    clock_->targetFrameRate(Application::targetFrameRate());
+    double dt = clock_->NextFrame();
+    Time::BeginFrame(dt, clock_->Now());
+    ++frames_;
+    auto& world = World::Get();
+
+    // 1. Platform events and finished asynchronous work.
+    SceneManager::ProcessPending();
+    Resources::ProcessPending();
+    for (auto* s : systems_) s->PollEvents();
+    auto events = std::move(pendingAppEvents_);
+    pendingAppEvents_.clear();
+    for (auto& [kind, value] : events) {
+        if (kind == 0)
+            world.CallApplicationPause(value);
+        else
+            world.CallApplicationFocus(value);
+    }
+
+    // 2. Fixed steps of scaled time.
+    world.CallStarts();
+    fixedAccumulator_ += Time::deltaTime();
+    float fixed = Time::fixedDeltaTime();
+    int steps = 0;
+    while (fixed > 0 && fixedAccumulator_ + 1e-7 >= fixed && steps < 20) {
+        fixedAccumulator_ -= fixed;
+        ++steps;
+        Time::EnterFixed(true);
+        world.CallFixedUpdate();
+        for (auto* s : systems_) s->PhysicsStep(fixed);
+        Time::AdvanceFixed();
+        Time::EnterFixed(false);
+    }
+    if (steps == 20) fixedAccumulator_ = 0;
+
+    // 3-6. Update, routines, tweens, late update.
+    world.CallStarts();
+    world.CallUpdate();
+    RoutineScheduler::Get().ResumeFrameWaits();
+    Tween::UpdateAll(Time::deltaTime(), Time::unscaledDeltaTime());
+    world.CallLateUpdate();
+
+    // 7. Render and present.
+    for (auto* s : systems_) s->Render();
+    TakeDueScreenshots();
+
+    // 8. End of frame.
+    RoutineScheduler::Get().ResumeEndOfFrame();
+    world.FlushDestroyed();
+    for (auto* s : systems_) s->EndFrame();
+    PlayerPrefs::Save();
+}
+
+void Engine::TakeDueScreenshots() {
+    for (size_t i = 0; i < options_.screenshots.size(); ++i) {
+        if (screenshotTaken_[i] || Time::time() + 1e-9 < options_.screenshots[i].second) continue;
+        screenshotTaken_[i] = true;
+        const auto& path = options_.screenshots[i].first;
+        if (!screenshotHandler)
+            Log::Warning("Screenshot " + path + " skipped: nothing is rendering");
+        else if (screenshotHandler(path))
+            Log::Info("Screenshot written to " + path);
+        else
+            Log::Error("Screenshot " + path + " could not be written");
+    }
+}
+
+void Engine::StepFrames(int n) {
+    for (int i = 0; i < n; ++i) Step();
+}
+
+void Engine::StepSeconds(double seconds) {
+    double end = Time::time() + seconds;
+    int cap = static_cast<int>(seconds * 240) + 10;
+    while (Time::time() + 1e-9 < end && cap-- > 0) Step();
+}
+
+void Engine::StepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames && !done(); ++i) Step();
+}
+
+int Engine::Run() {
+    Boot();
+    while (!Application::quitRequested()) {
+        Step();
+        if (options_.duration >= 0 && Time::time() + 1e-9 >= options_.duration) break;
+    }
+    World::Get().CallApplicationQuit();
+    quitDelivered_ = true;
+    PlayerPrefs::Save();
+    if (!options_.report.empty() && !WriteReport(options_.report)) return 1;
+    return 0;
+}
+
+double Engine::wallSeconds() const { return WallSeconds() - wallStart_; }
+
+nlohmann::json Engine::BuildReport() const {
+    nlohmann::json j;
+    j["frames"] = frames_;
+    j["gameSeconds"] = Time::time();
+    j["unscaledSeconds"] = Time::unscaledTime();
+    j["wallSeconds"] = wallSeconds();
+    auto* self = const_cast<Engine*>(this);
+    self->reportFilling.Invoke(&j);
+    return j;
+}
+
+bool Engine::WriteReport(const std::string& path) const {
+    std::ofstream out(path);
+    if (!out) {
+        Log::Error("Cannot write the report to " + path);
+        return false;
+    }
+    out << BuildReport().dump(2) << '\n';
+    return static_cast<bool>(out);
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/core/Log.h"
+#include "engine/time/FrameClock.h"
+
+struct EngineOptions {
+    bool headless = false;
+    bool fast = false;          // manual clock at 60 frames per game second
+    double duration = -1;       // stop after this much game time; < 0 runs until quit
+    uint64_t seed = 0;
+    bool hasSeed = false;
+    std::string dataDir;        // empty: the XDG data home
+    std::string assetsDir;      // empty: the source tree's assets
+    std::string lang;
+    int width = 540, height = 960;
+    bool fullscreen = false;
+    bool offline = false;
+    bool autoplay = false;
+    std::vector<std::pair<std::string, double>> screenshots; // file, game seconds
+    std::string report;
+    LogLevel logLevel = LogLevel::Log;
+    std::string rootScene = "Root";
+    std::string extraScene;     // --scene NAME, loaded next to the root
+    bool writeLogFile = true;
+};
+
+// A runtime module driven by the frame loop (platform events, physics, rendering, audio).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void PollEvents() {}
+    virtual void PhysicsStep(float) {}
+    virtual void Render() {}
+    virtual void EndFrame() {}
+};
+
+// The frame loop. One engine exists at a time; creating it resets the runtime's global state,
+// so tests can make a fresh one per case.
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+    const EngineOptions& options() const { return options_; }
+    FrameClock& clock() { return *clock_; }
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    // Loads the root scene (and --scene) the first time; later calls do nothing.
+    void Boot();
+    void Step();
+    void StepFrames(int frames);
+    // Steps until this much more game time (scaled) passed, with a frame cap against a frozen clock.
+    void StepSeconds(double gameSeconds);
+    void StepUntil(const std::function<bool()>& done, int maxFrames = 100000);
+    // Runs until quit or --duration; writes the report; returns the exit code.
+    int Run();
+
+    // Delivered to components at the start of the next frame.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+
+    // The screenshot taker (set by the renderer): writes the current frame to a PNG.
+    std::function<bool(const std::string& path)> screenshotHandler;
+    // Adds fields to the report.
+    Event<nlohmann::json*> reportFilling;
+    nlohmann::json BuildReport() const;
+    bool WriteReport(const std::string& path) const;
+
+    int64_t frames() const { return frames_; }
+    double wallSeconds() const;
+
+private:
+    void TakeDueScreenshots();
+    EngineOptions options_;
+    std::unique_ptr<FrameClock> clock_;
+    std::vector<EngineSystem*> systems_;
+    std::vector<std::pair<int, bool>> pendingAppEvents_; // 0 pause, 1 focus
+    std::vector<bool> screenshotTaken_;
+    double wallStart_ = 0;
+    double fixedAccumulator_ = 0;
+    int64_t frames_ = 0;
+    bool booted_ = false;
+    bool quitDelivered_ = false;
+};

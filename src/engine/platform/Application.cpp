@@ -1,0 +1,165 @@
+#include "engine/platform/Application.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/time/FrameClock.h"
+
+#ifndef STARFALL_VERSION
+#define STARFALL_VERSION "0.0.0"
+#endif
+#ifndef STARFALL_BUILD_NUMBER
+#define STARFALL_BUILD_NUMBER 0
+#endif
+
+extern char** environ;
+
+namespace {
+struct AppState {
+    std::string dataPath;
+    int targetFps = 60;
+    int vsync = 1;
+    bool quit = false;
+    bool offline = false;
+    int reachOverride = -1;
+    double lastCheck = -100;
+    std::atomic<int> cached{0};
+    std::atomic<bool> checking{false};
+    std::string lastUrl;
+    bool openForReal = true;
+};
+AppState& A() {
+    static AppState s;
+    return s;
+}
+
+std::string DefaultDataPath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::filesystem::path base;
+    if (xdg && *xdg) {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
+    }
+    return (base / "starfall-shuffle").string();
+}
+
+bool CanConnect(const char* host, const char* port) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    if (getaddrinfo(host, port, &hints, &res) != 0 || !res) return false;
+    bool ok = false;
+    for (addrinfo* ai = res; ai && !ok; ai = ai->ai_next) {
+        int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK, ai->ai_protocol);
+        if (fd < 0) continue;
+        int rc = connect(fd, ai->ai_addr, ai->ai_addrlen);
+        if (rc == 0) {
+            ok = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            if (poll(&p, 1, 300) == 1) {
+                int err = 0;
+                socklen_t len = sizeof err;
+                getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+                ok = err == 0;
+            }
+        }
+        close(fd);
+    }
+    freeaddrinfo(res);
+    return ok;
+}
+} // namespace
+
+const std::string& Application::persistentDataPath() {
+    auto& a = A();
+    if (a.dataPath.empty()) a.dataPath = DefaultDataPath();
+    std::error_code ec;
+    std::filesystem::create_directories(a.dataPath, ec);
+    return a.dataPath;
+}
+
+void Application::persistentDataPath(std::string path) { A().dataPath = std::move(path); }
+
+const std::string& Application::version() {
+    static const std::string v = STARFALL_VERSION;
+    return v;
+}
+int Application::buildNumber() { return STARFALL_BUILD_NUMBER; }
+const std::string& Application::productName() {
+    static const std::string n = "Starfall Shuffle";
+    return n;
+}
+const std::string& Application::identifier() {
+    static const std::string n = "com.starfall.shuffle";
+    return n;
+}
+
+int Application::targetFrameRate() { return A().targetFps; }
+void Application::targetFrameRate(int fps) { A().targetFps = fps; }
+int Application::vSyncCount() { return A().vsync; }
+void Application::vSyncCount(int count) { A().vsync = count; }
+
+bool Application::OpenURL(const std::string& url) {
+    auto lower = url.substr(0, 8);
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool allowed = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
+    if (!allowed) {
+        Log::Warning("OpenURL refused an address that is not http, https or mailto: " + url);
+        return false;
+    }
+    A().lastUrl = url;
+    if (!A().openForReal) return true;
+    // xdg-open with the address as one argument: nothing passes through a shell.
+    pid_t pid = 0;
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        Log::Warning("OpenURL: no desktop handler to open " + url);
+        return false;
+    }
+    return true;
+}
+
+const std::string& Application::lastOpenedUrl() { return A().lastUrl; }
+void Application::openUrlsForReal(bool value) { A().openForReal = value; }
+
+void Application::Quit() { A().quit = true; }
+bool Application::quitRequested() { return A().quit; }
+void Application::ResetQuit() { A().quit = false; }
+
+void Application::offline(bool value) { A().offline = value; }
+bool Application::offline() { return A().offline; }
+void Application::OverrideReachability(int value) { A().reachOverride = value; }
+
+NetworkReachability Application::internetReachability() {
+    auto& a = A();
+    if (a.offline) return NetworkReachability::NotReachable;
+    if (a.reachOverride >= 0) return static_cast<NetworkReachability>(a.reachOverride);
+    // The probe runs on its own thread so that a dead network never stalls a frame.
+    double now = WallSeconds();
+    if (now - a.lastCheck > 10 && !a.checking.exchange(true)) {
+        a.lastCheck = now;
+        const char* env = std::getenv("STARFALL_REACHABILITY_HOST");
+        std::string host = env && *env ? env : "1.1.1.1";
+        std::thread([host] {
+            bool ok = CanConnect(host.c_str(), "443");
+            A().cached = ok ? static_cast<int>(NetworkReachability::ReachableViaLocalAreaNetwork) : 0;
+            A().checking = false;
+        }).detach();
+    }
+    return static_cast<NetworkReachability>(a.cached.load());
+}

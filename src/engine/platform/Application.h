@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
+
+// Facts and requests about the running application.
+class Application {
+public:
+    // The persistent data folder: the XDG data home's "starfall-shuffle" unless --data-dir says otherwise.
+    static const std::string& persistentDataPath();
+    static void persistentDataPath(std::string path);
+    static const std::string& version();
+    static int buildNumber();
+    static const std::string& productName();
+    static const std::string& identifier();
+    static RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
+    static bool isMobilePlatform() { return false; }
+    static bool isEditor() { return false; }
+
+    static int targetFrameRate();
+    static void targetFrameRate(int fps);
+    static int vSyncCount();
+    static void vSyncCount(int count);
+
+    // Opens http, https and mailto addresses with the desktop's handler; anything else is refused.
+    static bool OpenURL(const std::string& url);
+    static void Quit();
+    static bool quitRequested();
+    static void ResetQuit();
+
+    // Really checked (a TCP connect with a short time-out, cached for a few seconds); --offline forces none.
+    static NetworkReachability internetReachability();
+    static void offline(bool value);
+    static bool offline();
+    // Tests pin the answer; std::nullopt-like -1 goes back to checking.
+    static void OverrideReachability(int value);
+
+    // Addresses opened so far (tests read them; the desktop handler is not started under tests).
+    static const std::string& lastOpenedUrl();
+    static void openUrlsForReal(bool value);
+};

@@ -1,0 +1,38 @@
+#include "engine/scene/Component.h"
+
+#include "engine/core/Log.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/World.h"
+
+Component::Component() = default;
+
+Component::~Component() { RoutineScheduler::Get().StopAll(this); }
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+const std::string& Component::name() const { return gameObject_ ? gameObject_->name() : name_; }
+
+void Component::name(std::string n) {
+    if (gameObject_)
+        gameObject_->name(std::move(n));
+    else
+        name_ = std::move(n);
+}
+
+void Component::enabled(bool value) { World::Get().SetEnabled(*this, value); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
+        Log::Warning("Routine couldn't be started because the game object '" + name() + "' is inactive!");
+        return 0;
+    }
+    return RoutineScheduler::Get().Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+    if (handle) RoutineScheduler::Get().Stop(handle);
+}
+
+void Component::StopAllRoutines() { RoutineScheduler::Get().StopAll(this); }

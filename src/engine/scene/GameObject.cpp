@@ -1,0 +1,98 @@
+#include "engine/scene/GameObject.h"
+
+#include "engine/scene/Component.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/tween/Tween.h"
+
+GameObject::GameObject(std::string name, bool ui) {
+    name_ = std::move(name);
+    std::unique_ptr<Transform> t;
+    if (ui)
+        t = std::make_unique<RectTransform>();
+    else
+        t = std::make_unique<Transform>();
+    transform_ = t.get();
+    transform_->gameObject_ = this;
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, GameObject* parent, bool ui) {
+    return World::Get().CreateObject(std::move(name), parent, ui);
+}
+
+RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+
+Scene* GameObject::scene() const {
+    const Transform* t = transform_;
+    while (t->parent()) t = t->parent();
+    return t->gameObject().scene_;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool value) { World::Get().SetActive(*this, value); }
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    c->gameObject_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    World::Get().Register(raw);
+}
+
+void GameObject::ForEachInHierarchy(const std::function<void(GameObject&)>& fn) {
+    fn(*this);
+    auto kids = transform_->children();
+    for (Transform* k : kids) k->gameObject().ForEachInHierarchy(fn);
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    for (GameObject* o : World::Get().AllObjects())
+        if (o->name() == name && o->activeInHierarchy() && !o->IsDestroying()) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (GameObject* o : World::Get().AllObjects())
+        if (o->tag == tag && o->activeInHierarchy() && !o->IsDestroying()) out.push_back(o);
+    return out;
+}
+
+void Destroy(GameObject* obj) {
+    if (obj) World::Get().MarkDestroy(obj);
+}
+
+void Destroy(Component* component) {
+    if (component) World::Get().MarkDestroy(component);
+}
+
+void Destroy(GameObject* obj, float delay) {
+    if (!obj) return;
+    Ref<GameObject> ref(obj);
+    Tween::DelayedCall(delay, [ref] {
+        if (ref) Destroy(ref.get());
+    });
+}
+
+void DontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    Transform* root = obj->transform().root();
+    root->gameObject().scene_ = &SceneManager::persistentScene();
+}
+
+namespace SceneDetail {
+const std::vector<Transform*>& ChildrenOf(const GameObject& obj) { return obj.transform().children(); }
+GameObject* ParentOf(const GameObject& obj) {
+    Transform* p = obj.transform().parent();
+    return p ? &p->gameObject() : nullptr;
+}
+GameObject& ObjectOf(Transform* t) { return t->gameObject(); }
+} // namespace SceneDetail

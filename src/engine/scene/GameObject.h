@@ -1,0 +1,136 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <functional>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
+
+class Component;
+class Transform;
+class RectTransform;
+class Scene;
+
+class GameObject : public Object {
+public:
+    // Creates an object under `parent` (none: a root object of the scene being built or the active
+    // scene). UI objects get a RectTransform. The object is owned by the world; keep a Ref.
+    static GameObject* Create(std::string name, GameObject* parent = nullptr, bool ui = false);
+    static GameObject* CreateUI(std::string name, GameObject* parent = nullptr) { return Create(std::move(name), parent, true); }
+    ~GameObject() override;
+
+    Transform& transform() const { return *transform_; }
+    RectTransform* rectTransform() const;
+    Scene* scene() const;
+
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // The first active object with this name in any loaded scene.
+    static GameObject* Find(std::string_view name);
+    // Every object whose tag matches.
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+private:
+    friend class World;
+    friend class Transform;
+    friend void DontDestroyOnLoad(GameObject*);
+    GameObject(std::string name, bool ui);
+    void AttachComponent(std::unique_ptr<Component> c);
+    void ForEachInHierarchy(const std::function<void(GameObject&)>& fn);
+
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    Scene* scene_ = nullptr; // meaningful on root objects; children inherit
+};
+
+// Schedules destruction at the end of the frame (children go with their parent).
+void Destroy(GameObject* obj);
+void Destroy(Component* component);
+// Destruction after `delay` seconds of game time.
+void Destroy(GameObject* obj, float delay);
+// Moves a root object into the persistent scene, which survives scene loads.
+void DontDestroyOnLoad(GameObject* obj);
+
+namespace SceneDetail {
+// Out of line so that these templates need no complete Transform.
+const std::vector<Transform*>& ChildrenOf(const GameObject& obj);
+GameObject* ParentOf(const GameObject& obj);
+GameObject& ObjectOf(Transform* t);
+} // namespace SceneDetail
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : SceneDetail::ChildrenOf(*this))
+        if (auto* t = SceneDetail::ObjectOf(child).GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy()) return out;
+    for (auto* t : GetComponents<T>()) out.push_back(t);
+    for (Transform* child : SceneDetail::ChildrenOf(*this))
+        for (auto* t : SceneDetail::ObjectOf(child).GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = SceneDetail::ParentOf(*o))
+        if (auto* c = o->GetComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+
+#include "engine/scene/Transform.h"

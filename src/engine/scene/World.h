@@ -1,0 +1,65 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+
+class Scene;
+
+// Owns every scene object and drives their lifecycle calls. Internal to the runtime: game code
+// uses GameObject, Component, Destroy and the SceneManager.
+class World {
+public:
+    static World& Get();
+
+    GameObject* CreateObject(std::string name, GameObject* parent, bool ui);
+    void Register(Component* c);
+    void OnReparented(GameObject& obj, Scene* oldScene, bool wasActive);
+    void SetActive(GameObject& obj, bool value);
+    void SetEnabled(Component& c, bool value);
+
+    void MarkDestroy(GameObject* obj);
+    void MarkDestroy(Component* c);
+    // Ends destruction marked this frame: OnDisable, OnDestroy, then deletion.
+    void FlushDestroyed();
+    // Destroys every object of a scene right away (scene unload, shutdown).
+    void DestroySceneObjects(Scene* scene);
+    void DestroyAll();
+
+    // Scene where parentless objects go: the scene being built, else the active scene.
+    Scene* creationScene = nullptr;
+
+    // Frame phases. Each call is guarded: a failure is logged naming the object and the loop goes on.
+    void CallStarts();
+    void CallFixedUpdate();
+    void CallUpdate();
+    void CallLateUpdate();
+    void CallApplicationPause(bool paused);
+    void CallApplicationFocus(bool focused);
+    void CallApplicationQuit();
+    void ForEachActive(const std::function<void(Component&)>& fn);
+
+    std::vector<GameObject*> RootObjects(const Scene* scene) const;
+    std::vector<GameObject*> AllObjects() const;
+    size_t objectCount() const { return objects_.size(); }
+    size_t componentCount() const { return components_.size(); }
+
+    // Runs fn(c) catching what escapes, logging it as an exception that names the object.
+    static void Guard(Component& c, const char* hook, const std::function<void()>& fn);
+
+private:
+    void Activate(GameObject& obj);   // obj just became active in hierarchy
+    void Deactivate(GameObject& obj); // obj just became inactive in hierarchy
+    void AwakeAndEnable(Component& c);
+    void DestroyNow(GameObject* obj);
+    void CompactComponents();
+
+    std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> rootOrder_;
+    std::vector<Component*> components_; // creation order; null where destroyed
+    std::vector<Ref<GameObject>> pendingObjects_;
+    std::vector<Ref<Component>> pendingComponents_;
+    bool componentsDirty_ = false;
+};
