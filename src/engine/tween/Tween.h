@@ -75,6 +75,10 @@ public:
     static int Kill(const std::string& id, bool complete = false);
     static int Complete(const void* target);
     static int Complete(const std::string& id);
+    // Text ids must not fall into the pointer overloads.
+    static int Kill(const char* id, bool complete = false) { return Kill(std::string(id), complete); }
+    static int Complete(const char* id) { return Complete(std::string(id)); }
+    static bool IsTweening(const char* id) { return IsTweening(std::string(id)); }
     static int KillAll(bool complete = false);
     static bool IsTweening(const void* target);
     static bool IsTweening(const std::string& id);
