@@ -1,0 +1,206 @@
+#include "engine/audio/AudioClip.h"
+
+#include "engine/core/Log.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+// Bytes in memory seen as a file by libsndfile.
+struct MemoryFile {
+    std::span<const std::byte> bytes;
+    sf_count_t offset = 0;
+};
+
+sf_count_t MemLength(void* user) {
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+}
+
+sf_count_t MemSeek(sf_count_t offset, int whence, void* user) {
+    auto* m = static_cast<MemoryFile*>(user);
+    const auto size = static_cast<sf_count_t>(m->bytes.size());
+    sf_count_t base = whence == SEEK_CUR ? m->offset : whence == SEEK_END ? size : 0;
+    m->offset = std::clamp<sf_count_t>(base + offset, 0, size);
+    return m->offset;
+}
+
+sf_count_t MemRead(void* dst, sf_count_t count, void* user) {
+    auto* m = static_cast<MemoryFile*>(user);
+    const auto size = static_cast<sf_count_t>(m->bytes.size());
+    const sf_count_t n = std::clamp<sf_count_t>(size - m->offset, 0, std::max<sf_count_t>(count, 0));
+    if (n > 0) std::memcpy(dst, m->bytes.data() + m->offset, static_cast<size_t>(n));
+    m->offset += n;
+    return n;
+}
+
+sf_count_t MemWrite(const void*, sf_count_t, void*) {
+    return 0;
+}
+sf_count_t MemTell(void* user) {
+    return static_cast<MemoryFile*>(user)->offset;
+}
+
+// Formats whose precision int16 keeps in full; everything deeper is stored as float.
+bool FitsInt16(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_ALAC_20:
+    case SF_FORMAT_ALAC_24:
+    case SF_FORMAT_ALAC_32:
+    case SF_FORMAT_DWVW_24:
+    case SF_FORMAT_DWVW_N:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::int16_t ToInt16(float v) {
+    return static_cast<std::int16_t>(std::lrint(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
+}
+
+struct SndFile {
+    SNDFILE* handle = nullptr;
+    ~SndFile() {
+        if (handle) sf_close(handle);
+    }
+};
+
+} // namespace
+
+struct AudioClipDecoder {
+    // Appends the whole stream as interleaved mono or stereo. The frame count of the header is
+    // only a hint: a corrupt one must not turn into a giant allocation.
+    template <typename T> static bool ReadAll(SNDFILE* file, const SF_INFO& info, std::vector<T>& out) {
+        const int inChannels = info.channels;
+        const int outChannels = std::min(inChannels, 2);
+        if (info.frames > 0)
+            out.reserve(static_cast<size_t>(std::min<sf_count_t>(info.frames, 1 << 22)) * outChannels);
+        auto put = [&](float v) {
+            if constexpr (std::is_same_v<T, float>)
+                out.push_back(v);
+            else
+                out.push_back(ToInt16(v));
+        };
+        constexpr int kChunkFrames = 4096;
+        std::vector<float> chunk(static_cast<size_t>(kChunkFrames) * inChannels);
+        sf_count_t total = 0;
+        for (;;) {
+            const sf_count_t got = sf_readf_float(file, chunk.data(), kChunkFrames);
+            if (got <= 0 || total + got > INT_MAX) break;
+            total += got;
+            for (sf_count_t f = 0; f < got; ++f) {
+                const float* in = chunk.data() + f * inChannels;
+                if (inChannels <= 2) {
+                    for (int c = 0; c < inChannels; ++c)
+                        put(in[c]);
+                } else {
+                    // Fold surround down: even channels to the left, odd ones to the right.
+                    float l = 0, r = 0;
+                    for (int c = 0; c < inChannels; ++c)
+                        (c % 2 == 0 ? l : r) += in[c];
+                    put(l / static_cast<float>((inChannels + 1) / 2));
+                    put(r / static_cast<float>(inChannels / 2));
+                }
+            }
+        }
+        out.shrink_to_fit();
+        return sf_error(file) == SF_ERR_NO_ERROR;
+    }
+
+    static std::shared_ptr<AudioClip> Decode(SNDFILE* file, const SF_INFO& info, std::string name,
+                                             const std::string& source) {
+        if (info.channels < 1 || info.samplerate < 1 || info.samplerate > 768000) {
+            Log::Error("[Audio] Cannot decode audio file " + source + ": unsupported layout");
+            return AudioClip::Silent(std::move(name));
+        }
+        auto clip = std::make_shared<AudioClip>();
+        clip->name_ = std::move(name);
+        clip->frequency_ = info.samplerate;
+        clip->channels_ = std::min(info.channels, 2);
+        const bool ok =
+            FitsInt16(info.format) ? ReadAll(file, info, clip->pcm16_) : ReadAll(file, info, clip->pcmFloat_);
+        if (!ok) {
+            Log::Error("[Audio] Cannot decode audio file " + source + ": " + sf_strerror(file));
+            return AudioClip::Silent(std::move(clip->name_));
+        }
+        clip->frames_ = static_cast<int>((clip->pcm16_.size() + clip->pcmFloat_.size()) / clip->channels_);
+        return clip;
+    }
+};
+
+std::shared_ptr<AudioClip> AudioClip::Silent(std::string name) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, std::string name) {
+    if (name.empty()) name = path.stem().string();
+    SF_INFO info{};
+    SndFile file{sf_open(path.c_str(), SFM_READ, &info)};
+    if (!file.handle) {
+        Log::Error("[Audio] Cannot open audio file " + path.string() + ": " + sf_strerror(nullptr));
+        return Silent(std::move(name));
+    }
+    return AudioClipDecoder::Decode(file.handle, info, std::move(name), path.string());
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadMemory(std::span<const std::byte> bytes, std::string name) {
+    MemoryFile mem{bytes};
+    SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
+    SF_INFO info{};
+    SndFile file{sf_open_virtual(&io, SFM_READ, &info, &mem)};
+    if (!file.handle) {
+        Log::Error("[Audio] Cannot open audio data " + name + ": " + sf_strerror(nullptr));
+        return Silent(std::move(name));
+    }
+    std::string source = name;
+    return AudioClipDecoder::Decode(file.handle, info, std::move(name), source);
+}
+
+namespace {
+template <typename T> bool ValidLayout(int frequency, int channels, const std::vector<T>& samples) {
+    return frequency > 0 && (channels == 1 || channels == 2) && samples.size() % channels == 0 &&
+           samples.size() / channels <= static_cast<size_t>(INT_MAX);
+}
+} // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency, int channels,
+                                             std::vector<float> samples) {
+    if (!ValidLayout(frequency, channels, samples)) {
+        Log::Error("[Audio] Invalid sample layout for clip " + name);
+        return Silent(std::move(name));
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->frequency_ = frequency;
+    clip->channels_ = channels;
+    clip->frames_ = static_cast<int>(samples.size() / channels);
+    clip->pcmFloat_ = std::move(samples);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency, int channels,
+                                             std::vector<std::int16_t> samples) {
+    if (!ValidLayout(frequency, channels, samples)) {
+        Log::Error("[Audio] Invalid sample layout for clip " + name);
+        return Silent(std::move(name));
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->frequency_ = frequency;
+    clip->channels_ = channels;
+    clip->frames_ = static_cast<int>(samples.size() / channels);
+    clip->pcm16_ = std::move(samples);
+    return clip;
+}
