@@ -16,6 +16,7 @@
 
 namespace {
 Engine* g_current = nullptr;
+uint64_t g_generations = 0;
 
 void ResetRuntime() {
     RoutineScheduler::Get().StopEverything();
@@ -32,6 +33,7 @@ void ResetRuntime() {
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     ResetRuntime();
     g_current = this;
+    generation_ = ++g_generations;
     wallStart_ = WallSeconds();
     clock_ = options_.fast ? FrameClock::Manual(1.0 / 60) : FrameClock::Real();
     Log::SetConsoleLevel(options_.logLevel);

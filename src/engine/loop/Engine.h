@@ -53,6 +53,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine* Current();
+    // Unique per Engine instance; state meant to last for one run of the runtime keys on it.
+    uint64_t generation() const { return generation_; }
     const EngineOptions& options() const { return options_; }
     FrameClock& clock() { return *clock_; }
 
@@ -93,6 +95,7 @@ private:
     double wallStart_ = 0;
     double fixedAccumulator_ = 0;
     int64_t frames_ = 0;
+    uint64_t generation_ = 0;
     bool booted_ = false;
     bool quitDelivered_ = false;
 };

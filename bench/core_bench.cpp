@@ -1,0 +1,55 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/loop/Engine.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/ObjectPool.h"
+
+namespace {
+EngineOptions CoreBenchOptions() {
+    EngineOptions o;
+    o.fast = true;
+    o.headless = true;
+    o.writeLogFile = false;
+    o.dataDir = (std::filesystem::temp_directory_path() / "starfall-bench").string();
+    o.rootScene = "BenchRoot";
+    o.logLevel = LogLevel::Error;
+    return o;
+}
+
+struct Counter {
+    int hits = 0;
+    void OnMove(const std::any& p) {
+        if (auto* v = std::any_cast<int>(&p)) hits += *v;
+    }
+};
+
+void PostToTenListeners(benchmark::State& state) {
+    Engine engine(CoreBenchOptions());
+    engine.Step();
+    EventDispatcher* bus = EventDispatcher::Instance();
+    std::vector<Counter> listeners(10);
+    for (auto& l : listeners)
+        bus->RegisterListener(EventID::OnClickButtonMove, EventCallback(&l, &Counter::OnMove));
+    for (auto _ : state)
+        bus->PostEvent(EventID::OnClickButtonMove, 1);
+    benchmark::DoNotOptimize(listeners.data());
+}
+
+void SpawnAndRecycle(benchmark::State& state) {
+    Engine engine(CoreBenchOptions());
+    engine.Step();
+    Prefab puff("Smoke", [](GameObject& root) { GameObject::Create("Sprite", &root); });
+    ObjectPool::CreatePool(puff, 10);
+    Transform& parent = GameObject::Create("Battle")->transform();
+    for (auto _ : state) {
+        GameObject* obj = ObjectPool::Spawn(puff, &parent, Vector3{1, 2, 0});
+        ObjectPool::Recycle(obj);
+    }
+}
+} // namespace
+
+BENCHMARK(PostToTenListeners)->Name("posting one event to 10 listeners");
+BENCHMARK(SpawnAndRecycle)->Name("spawn and recycle through the pool");

@@ -1,0 +1,37 @@
+#include "game/core/AutoRecycle.h"
+
+#include "engine/routine/Wait.h"
+#include "game/core/ObjectPool.h"
+
+using StateChanged = Delegate<void(GameState, GameState, const std::any&)>;
+
+void AutoRecycle::Awake() {
+    GameStateManager::OnStateChanged.Add(StateChanged(this, &AutoRecycle::OnGameStateChanged));
+}
+
+void AutoRecycle::OnDestroy() {
+    // The subscription lasts as long as the component; a destroyed one must not be called.
+    GameStateManager::OnStateChanged.Remove(StateChanged(this, &AutoRecycle::OnGameStateChanged));
+}
+
+void AutoRecycle::OnEnable() {
+    StopRoutine(delayRoutine);
+    delayRoutine = StartRoutine(DelayRecycle());
+}
+
+Routine AutoRecycle::DelayRecycle() {
+    if (ScheduledOffTime > 0)
+        co_await Wait::Seconds(ScheduledOffTime);
+    else
+        co_await Wait::NextFrame();
+    delayRoutine = 0;
+    ObjectPool::Recycle(&gameObject());
+}
+
+void AutoRecycle::OnGameStateChanged(GameState current, GameState, const std::any&) {
+    if (!recycleInInitState || (current != GameState::Init && current != GameState::Idle)) return;
+    if (IsDestroying() || !gameObject().activeSelf()) return;
+    StopRoutine(delayRoutine);
+    delayRoutine = 0;
+    ObjectPool::Recycle(&gameObject());
+}
