@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct _TTF_Font;
+using TTF_Font = _TTF_Font;
+
+// Regular and Bold are the main font (Latin, Cyrillic, Vietnamese); the fallback covers what
+// it lacks (Chinese, Japanese, Korean).
+enum class FontFace : std::uint8_t { Regular, Bold, Fallback, FallbackBold };
+
+struct FontMetrics {
+    int ascent = 0;  // above the baseline
+    int descent = 0; // below the baseline, positive
+    int height = 0;
+};
+
+struct FontFiles {
+    std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string fallback = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    int fallbackIndex = 0; // face within a collection
+};
+
+// Font files read once into memory and opened per pixel size on demand (a bounded number
+// stay open). A missing bold file is replaced by synthetic bold, a missing main font by the
+// fallback and vice versa; each missing file logs one error.
+class FontLibrary {
+  public:
+    static constexpr int kMinSize = 1, kMaxSize = 512;
+
+    explicit FontLibrary(FontFiles files = {});
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    bool IsReady() const { return faces_[0].data != nullptr; } // some font is usable
+    bool HasFallback() const { return hasFallback_; }
+
+    // The face that draws `cp`: the main font when it has the glyph, else the fallback when
+    // that has it, else the main font (which shows its missing-glyph box).
+    FontFace FaceFor(char32_t cp, bool bold) const;
+    // Characters that attach to the one before (combining marks, joiners, variation
+    // selectors) and must stay in its font.
+    static bool IsAttaching(char32_t cp);
+
+    // The font at a pixel size (clamped); null when no font loaded. Valid until the next
+    // call that opens a font.
+    TTF_Font* Font(FontFace face, int pixelSize);
+    FontMetrics Metrics(FontFace face, int pixelSize);
+    // Advance width of valid UTF-8 text, shaped and kerned as it will render.
+    int MeasureWidth(FontFace face, int pixelSize, const std::string& utf8);
+
+  private:
+    struct FaceData {
+        std::shared_ptr<std::vector<char>> data;
+        int index = 0;
+        bool syntheticBold = false;
+    };
+    struct Open {
+        TTF_Font* font;
+        std::list<int>::iterator lru;
+    };
+    TTF_Font* OpenFont(const FaceData& face, int size);
+    bool Provides(int which, char32_t cp) const;
+
+    FaceData faces_[4];
+    bool hasFallback_ = false;
+    bool ttfStarted_ = false;
+    TTF_Font* probe_[2] = {nullptr, nullptr};                     // main and fallback, for glyph look-ups
+    mutable std::unordered_map<char32_t, std::uint8_t> provided_; // bit 0 main, bit 1 fallback
+    std::unordered_map<int, Open> open_;                          // key: face * 1024 + size
+    std::list<int> lru_;
+};

@@ -1,0 +1,196 @@
+#include "engine/render/ImageDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+Rect SourceOf(const Texture* t, const SpriteDraw& how) {
+    Vector2 n = t ? t->NaturalSize() : Vector2{1, 1};
+    if (!t || t->IsPlaceholder() || how.source.width <= 0 || how.source.height <= 0) return {0, 0, n.x, n.y};
+    return how.source;
+}
+
+// Rotation about the pivot and mirroring about the centre, for the duration of one draw.
+class Pose {
+  public:
+    Pose(Renderer& r, const Rect& dst, const SpriteDraw& how) : r_(r) {
+        if (how.rotation == 0 && !how.flipX && !how.flipY) return;
+        Vector2 pivot{dst.x + how.pivot.x * dst.width, dst.y + how.pivot.y * dst.height};
+        Affine2D m = Affine2D::Around(pivot, how.rotation) *
+                     Affine2D::Around(dst.center(), 0, {how.flipX ? -1.0f : 1.0f, how.flipY ? -1.0f : 1.0f});
+        r_.PushTransform(m);
+        pushed_ = true;
+    }
+    ~Pose() {
+        if (pushed_) r_.PopTransform();
+    }
+    Pose(const Pose&) = delete;
+    Pose& operator=(const Pose&) = delete;
+
+  private:
+    Renderer& r_;
+    bool pushed_ = false;
+};
+
+void Piece(Renderer& r, const Texture* t, const Rect& dst, const Rect& src, const Color& tint) {
+    if (dst.width <= 0 || dst.height <= 0) return;
+    if (t)
+        r.DrawTexture(*t, dst, src, tint);
+    else
+        r.FillRect(dst, tint);
+}
+
+// Point where a ray from the centre at `deg` (clockwise from twelve o'clock) leaves the square
+// [-1, 1]^2: sweeping in this space makes a quarter of the amount cover exactly one quadrant.
+Vector2 SquareEdge(float deg) {
+    float a = deg * kPi / 180.0f;
+    Vector2 d{std::sin(a), -std::cos(a)};
+    float m = std::max(std::fabs(d.x), std::fabs(d.y));
+    return d / m;
+}
+
+float Fraction(float v) {
+    return v - std::floor(v);
+}
+} // namespace
+
+void ImageDraw::Simple(Renderer& r, const Texture* t, const Rect& dst, const SpriteDraw& how) {
+    Pose pose(r, dst, how);
+    Piece(r, t, dst, SourceOf(t, how), how.tint);
+}
+
+void ImageDraw::Filled(Renderer& r, const Texture* t, const Rect& dst, const FillSettings& fill,
+                       const SpriteDraw& how) {
+    float amount = std::isfinite(fill.amount) ? std::clamp(fill.amount, 0.0f, 1.0f) : 0.0f;
+    if (amount <= 0 || dst.width <= 0 || dst.height <= 0) return;
+    Pose pose(r, dst, how);
+    Rect src = SourceOf(t, how);
+    Rect d = dst, s = src;
+    switch (fill.method) {
+    case FillMethod::Horizontal:
+        if (fill.origin == FillOrigin::Right)
+            d.x += dst.width * (1 - amount), s.x += src.width * (1 - amount);
+        d.width *= amount, s.width *= amount;
+        return Piece(r, t, d, s, how.tint);
+    case FillMethod::Vertical:
+        if (fill.origin != FillOrigin::Top)
+            d.y += dst.height * (1 - amount), s.y += src.height * (1 - amount);
+        d.height *= amount, s.height *= amount;
+        return Piece(r, t, d, s, how.tint);
+    case FillMethod::Radial360:
+        break;
+    }
+    if (amount >= 1) return Piece(r, t, dst, src, how.tint);
+
+    float start = 0;
+    switch (fill.origin) {
+    case FillOrigin::Top:
+        start = 0;
+        break;
+    case FillOrigin::Right:
+        start = 90;
+        break;
+    case FillOrigin::Bottom:
+        start = 180;
+        break;
+    case FillOrigin::Left:
+        start = 270;
+        break;
+    }
+    float dir = fill.clockwise ? 1.0f : -1.0f, sweep = 360.0f * amount;
+    std::vector<float> stops{0};
+    // The square's corners sit at 45 + 90k degrees; each one crossed becomes a fan vertex.
+    float first = std::fmod(dir > 0 ? 45 - start : start - 45, 90.0f);
+    if (first < 0) first += 90;
+    if (first == 0) first = 90;
+    for (float t = first; t < sweep; t += 90)
+        stops.push_back(t);
+    stops.push_back(sweep);
+
+    Vector2 natural = t ? t->NaturalSize() : Vector2{1, 1};
+    auto vertexAt = [&](Vector2 q) {
+        float fx = (q.x + 1) / 2, fy = (q.y + 1) / 2;
+        Vertex v;
+        v.position = {dst.x + fx * dst.width, dst.y + fy * dst.height};
+        v.color = how.tint;
+        v.uv = {(src.x + fx * src.width) / natural.x, (src.y + fy * src.height) / natural.y};
+        return v;
+    };
+    std::vector<Vertex> v{vertexAt({0, 0})};
+    for (float s : stops)
+        v.push_back(vertexAt(SquareEdge(start + dir * s)));
+    std::vector<int> idx;
+    for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i)
+        idx.insert(idx.end(), {0, i, i + 1});
+    r.DrawGeometry(t, v, idx);
+}
+
+void ImageDraw::Sliced(Renderer& r, const Texture* t, const Rect& dst, const SliceBorders& borders,
+                       const SpriteDraw& how, float borderScale, bool fillCenter) {
+    if (dst.width <= 0 || dst.height <= 0) return;
+    Pose pose(r, dst, how);
+    if (!t) {
+        if (fillCenter) r.FillRect(dst, how.tint);
+        return;
+    }
+    Rect s = SourceOf(t, how);
+    SliceBorders b = borders;
+    if (t->IsPlaceholder()) b = {};
+    b.left = std::clamp(b.left, 0.0f, s.width), b.right = std::clamp(b.right, 0.0f, s.width - b.left);
+    b.top = std::clamp(b.top, 0.0f, s.height), b.bottom = std::clamp(b.bottom, 0.0f, s.height - b.top);
+    float k = std::isfinite(borderScale) && borderScale > 0 ? borderScale : 1.0f;
+    float L = b.left * k, R = b.right * k, T = b.top * k, B = b.bottom * k;
+    if (L + R > dst.width) {
+        float f = dst.width / (L + R);
+        L *= f, R *= f;
+    }
+    if (T + B > dst.height) {
+        float f = dst.height / (T + B);
+        T *= f, B *= f;
+    }
+    const float xs[4] = {dst.x, dst.x + L, dst.xMax() - R, dst.xMax()};
+    const float ys[4] = {dst.y, dst.y + T, dst.yMax() - B, dst.yMax()};
+    const float us[4] = {s.x, s.x + b.left, s.xMax() - b.right, s.xMax()};
+    const float vs[4] = {s.y, s.y + b.top, s.yMax() - b.bottom, s.yMax()};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && j == 1 && !fillCenter) continue;
+            Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            Rect srcPart{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
+            if (srcPart.width > 0 && srcPart.height > 0) Piece(r, t, part, srcPart, how.tint);
+        }
+}
+
+void ImageDraw::Tiled(Renderer& r, const Texture* t, const Rect& dst, Vector2 tileSize, Vector2 offset,
+                      const SpriteDraw& how) {
+    if (dst.width <= 0 || dst.height <= 0) return;
+    Pose pose(r, dst, how);
+    if (!t) return r.FillRect(dst, how.tint);
+    Rect s = SourceOf(t, how);
+    Vector2 tile = tileSize;
+    if (!(tile.x > 0)) tile.x = s.width;
+    if (!(tile.y > 0)) tile.y = s.height;
+    if (!(tile.x > 0 && tile.y > 0)) return;
+    float ox = std::isfinite(offset.x) ? Fraction(offset.x) : 0,
+          oy = std::isfinite(offset.y) ? Fraction(offset.y) : 0;
+    float x0 = dst.x - ox * tile.x, y0 = dst.y - oy * tile.y;
+    int nx = static_cast<int>(std::ceil((dst.xMax() - x0) / tile.x));
+    int ny = static_cast<int>(std::ceil((dst.yMax() - y0) / tile.y));
+    if (static_cast<long long>(nx) * ny > 4096) return; // tiles too small to mean anything
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            Rect cell{x0 + i * tile.x, y0 + j * tile.y, tile.x, tile.y};
+            float cx0 = std::max(cell.x, dst.x), cy0 = std::max(cell.y, dst.y);
+            float cx1 = std::min(cell.xMax(), dst.xMax()), cy1 = std::min(cell.yMax(), dst.yMax());
+            if (cx1 <= cx0 || cy1 <= cy0) continue;
+            Rect part{cx0, cy0, cx1 - cx0, cy1 - cy0};
+            Rect srcPart{s.x + (cx0 - cell.x) / tile.x * s.width, s.y + (cy0 - cell.y) / tile.y * s.height,
+                         part.width / tile.x * s.width, part.height / tile.y * s.height};
+            r.DrawTexture(*t, part, srcPart, how.tint);
+        }
+}

@@ -1,0 +1,318 @@
+// Drawing, textures and rasters of the Renderer.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RendererScratch.h"
+#include "engine/render/SdlColor.h"
+
+namespace {
+std::string SdlError() {
+    return SDL_GetError();
+}
+
+// The software renderer truncates positions and sizes separately, which opens one-pixel gaps
+// between adjacent pieces (slices, tiles); rounding both edges keeps neighbours touching.
+SDL_FRect SnapEdges(const SDL_FRect& r) {
+    float x0 = std::round(r.x), y0 = std::round(r.y);
+    return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
+}
+} // namespace
+
+void Renderer::FillRect(const Rect& rect, const Color& color) {
+    if (!CanDraw()) return;
+    Color c = color * colors_.back();
+    if (c.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
+    Affine2D m = ToPixels();
+    if (m.IsAxisAligned()) {
+        Vector2 p0 = m.Apply({rect.x, rect.y}), p1 = m.Apply({rect.xMax(), rect.yMax()});
+        SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x),
+                    std::fabs(p1.y - p0.y)};
+        if (software_) r = SnapEdges(r);
+        bool opaque = c.A8() == 255;
+        SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.R8(), c.G8(), c.B8(), c.A8());
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    Vertex v[4] = {{{rect.x, rect.y}, color, {}},
+                   {{rect.xMax(), rect.y}, color, {}},
+                   {{rect.xMax(), rect.yMax()}, color, {}},
+                   {{rect.x, rect.yMax()}, color, {}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    DrawGeometry(nullptr, v, idx);
+}
+
+void Renderer::SetTextureState(const Texture& texture, const Color& c, bool rotated) {
+    SDL_Texture* t = texture.Native();
+    // SDL skips modulation when neutral: the software blitters are several times faster without.
+    SDL_SetTextureColorMod(t, c.R8(), c.G8(), c.B8());
+    SDL_SetTextureAlphaMod(t, c.A8());
+    // A rotated copy has transparent corners (and soft edges) even from an opaque texture.
+    bool opaque = texture.IsOpaque() && c.A8() == 255 && !rotated;
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::DrawTexture(const Texture& texture, const Rect& dst, const Rect& source, const Color& tint,
+                           bool flipX, bool flipY) {
+    if (!CanDraw() || !texture.Native()) return;
+    Color c = tint * colors_.back();
+    if (c.a <= 0 || dst.width == 0 || dst.height == 0) return;
+    Vector2 natural = texture.NaturalSize();
+    if (natural.x <= 0 || natural.y <= 0) natural = {float(texture.Width()), float(texture.Height())};
+    bool whole = source.width <= 0 || source.height <= 0 || texture.IsPlaceholder();
+    Rect s = whole ? Rect{0, 0, natural.x, natural.y} : source;
+    float kx = texture.Width() / natural.x, ky = texture.Height() / natural.y;
+    int sx0 = std::clamp(static_cast<int>(std::lround(s.x * kx)), 0, texture.Width());
+    int sy0 = std::clamp(static_cast<int>(std::lround(s.y * ky)), 0, texture.Height());
+    int sx1 = std::clamp(static_cast<int>(std::lround(s.xMax() * kx)), 0, texture.Width());
+    int sy1 = std::clamp(static_cast<int>(std::lround(s.yMax() * ky)), 0, texture.Height());
+    if (sx1 <= sx0 || sy1 <= sy0) return;
+    SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+
+    Affine2D m = ToPixels();
+    if (m.IsAxisAligned()) {
+        Vector2 p0 = m.Apply({dst.x, dst.y}), p1 = m.Apply({dst.xMax(), dst.yMax()});
+        if (p1.x < p0.x) std::swap(p0.x, p1.x), flipX = !flipX;
+        if (p1.y < p0.y) std::swap(p0.y, p1.y), flipY = !flipY;
+        SDL_FRect d{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+        // Within a pixel of the source size: snap to 1:1, crisper and the blitters' fast path.
+        if (std::fabs(d.w - src.w) < 0.75f && std::fabs(d.h - src.h) < 0.75f) {
+            d.x = std::round(d.x + (d.w - src.w) / 2), d.y = std::round(d.y + (d.h - src.h) / 2);
+            d.w = float(src.w), d.h = float(src.h);
+        } else if (software_) {
+            d = SnapEdges(d);
+        }
+        SetTextureState(texture, c, false);
+        if (!flipX && !flipY) {
+            SDL_RenderCopyF(renderer_, texture.Native(), &src, &d);
+        } else {
+            int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(renderer_, texture.Native(), &src, &d, 0, nullptr, SDL_RendererFlip(flip));
+        }
+        return;
+    }
+    // Rotation with scale but no shear goes through RenderCopyEx, much cheaper in software than
+    // textured triangles.
+    float sxLen = std::hypot(m.a, m.b), det = m.a * m.d - m.b * m.c;
+    float syLen = std::hypot(m.c, m.d);
+    if (sxLen > 0 && syLen > 0 && std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * sxLen * syLen) {
+        if (dst.width < 0) flipX = !flipX;
+        if (dst.height < 0) flipY = !flipY;
+        if (det < 0) flipY = !flipY;
+        float w = std::fabs(dst.width) * sxLen, h = std::fabs(dst.height) * syLen;
+        Vector2 center = m.Apply(dst.center());
+        SDL_FRect d{center.x - w / 2, center.y - h / 2, w, h};
+        double angle = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979;
+        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        SetTextureState(texture, c, true);
+        // Smooth software rotation costs about six times the nearest one: too much per sprite.
+        if (software_) SDL_SetTextureScaleMode(texture.Native(), SDL_ScaleModeNearest);
+        SDL_RenderCopyExF(renderer_, texture.Native(), &src, &d, angle, nullptr, SDL_RendererFlip(flip));
+        if (software_ && !texture.IsPlaceholder())
+            SDL_SetTextureScaleMode(texture.Native(), SDL_ScaleModeLinear);
+        return;
+    }
+    float u0 = float(src.x) / texture.Width(), u1 = float(src.x + src.w) / texture.Width();
+    float v0 = float(src.y) / texture.Height(), v1 = float(src.y + src.h) / texture.Height();
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    DrawQuadGeometry(texture, dst, u0, v0, u1, v1, tint);
+}
+
+void Renderer::DrawQuadGeometry(const Texture& texture, const Rect& dst, float u0, float v0, float u1,
+                                float v1, const Color& color) {
+    Vertex v[4] = {{{dst.x, dst.y}, color, {u0, v0}},
+                   {{dst.xMax(), dst.y}, color, {u1, v0}},
+                   {{dst.xMax(), dst.yMax()}, color, {u1, v1}},
+                   {{dst.x, dst.yMax()}, color, {u0, v1}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    DrawGeometry(&texture, v, idx);
+}
+
+void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
+                            std::span<const int> indices, bool blend) {
+    if (!CanDraw() || vertices.empty()) return;
+    SDL_Texture* t = texture ? texture->Native() : nullptr;
+    if (texture && !t) return;
+    const Color& mul = colors_.back();
+    if (mul.a <= 0) return;
+    Affine2D m = ToPixels();
+    auto& out = scratch_->vertices;
+    out.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& v = vertices[i];
+        Vector2 p = m.Apply(v.position);
+        // Software rasterisation truncates vertices to whole pixels: round them instead.
+        if (software_) p = {std::floor(p.x + 0.5f), std::floor(p.y + 0.5f)};
+        out[i].position = {p.x, p.y};
+        out[i].color = ToSdlColor(v.color * mul);
+        out[i].tex_coord = {v.uv.x, v.uv.y};
+    }
+    blend = blend || mul.A8() < 255;
+    SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (t) {
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    int n = static_cast<int>(vertices.size());
+    if (indices.empty()) {
+        if (n >= 3) SDL_RenderGeometry(renderer_, t, out.data(), n - n % 3, nullptr, 0);
+        return;
+    }
+    // A bad index would make SDL read outside the vertices.
+    for (int i : indices)
+        if (i < 0 || i >= n) return;
+    int count = static_cast<int>(indices.size() - indices.size() % 3);
+    if (count > 0) SDL_RenderGeometry(renderer_, t, out.data(), n, indices.data(), count);
+}
+
+std::shared_ptr<Texture> Renderer::CreateTexture(const PixelBuffer& pixels, std::string name,
+                                                 Vector2 naturalSize) {
+    if (pixels.Empty() || pixels.rgba.size() < static_cast<size_t>(pixels.width) * pixels.height * 4)
+        return nullptr;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width,
+                                           pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    auto tex = CreateTexture(s, std::move(name), naturalSize);
+    SDL_FreeSurface(s);
+    return tex;
+}
+
+std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface, std::string name, Vector2 naturalSize,
+                                                 bool placeholder) {
+    if (!surface || !renderer_ || surface->w <= 0 || surface->h <= 0) return nullptr;
+    if (surface->w > maxTexture_ || surface->h > maxTexture_) {
+        Log::Error("Renderer: texture too large for " + name);
+        return nullptr;
+    }
+    // One pixel format everywhere keeps the software blitters on their fast paths.
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return nullptr;
+    bool opaque = true;
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h && opaque; ++y) {
+        auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(argb);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, argb);
+    int w = argb->w, h = argb->h;
+    if (argb != surface) SDL_FreeSurface(argb);
+    if (!t) {
+        Log::Error("Renderer: cannot create texture for " + name + ": " + SdlError());
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(t, placeholder ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (naturalSize.x <= 0 || naturalSize.y <= 0) naturalSize = {float(w), float(h)};
+    return std::make_shared<Texture>(t, w, h, naturalSize, std::move(name), alive_, opaque, placeholder);
+}
+
+std::shared_ptr<Texture> Renderer::RenderToTexture(int width, int height, const std::function<void()>& draw) {
+    if (!canTarget_ || !renderer_ || rasterising_ || width <= 0 || height <= 0 || width > maxTexture_ ||
+        height > maxTexture_)
+        return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, t) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    auto clips = std::move(clips_);
+    auto colors = std::move(colors_);
+    auto transforms = std::move(transforms_);
+    int ow = outW_, oh = outH_, rw = renderW_, rh = renderH_;
+    bool drawable = drawable_, clipEmpty = clipEmpty_;
+    clips_.clear();
+    colors_.assign(1, Color::white());
+    transforms_.assign(1, Affine2D::Identity());
+    outW_ = renderW_ = width, outH_ = renderH_ = height;
+    drawable_ = true, clipEmpty_ = false, rasterising_ = true;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    draw();
+    // Blending onto transparent black leaves colours multiplied by their alpha; dividing it
+    // back out gives the straight alpha every other texture has.
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool read = pixels && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
+                                               pixels->pitch) == 0;
+    rasterising_ = false;
+    clips_ = std::move(clips);
+    colors_ = std::move(colors);
+    transforms_ = std::move(transforms);
+    outW_ = ow, outH_ = oh, renderW_ = rw, renderH_ = rh;
+    drawable_ = drawable, clipEmpty_ = clipEmpty;
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_DestroyTexture(t);
+    ApplyClip();
+    std::shared_ptr<Texture> out;
+    if (read) {
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
+            for (int x = 0; x < width; ++x) {
+                Uint32 p = row[x], a = p >> 24;
+                if (a == 0 || a == 255) continue;
+                auto un = [&](int shift) {
+                    return std::min<Uint32>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a);
+                };
+                row[x] = (a << 24) | (un(16) << 16) | (un(8) << 8) | un(0);
+            }
+        }
+        out = CreateTexture(pixels, "raster");
+    }
+    if (pixels) SDL_FreeSurface(pixels);
+    return out;
+}
+
+void Renderer::DrawTexturePixels(const Texture& texture, int x, int y) {
+    if (!CanDraw() || !texture.Native()) return;
+    Color c = colors_.back();
+    if (c.a <= 0) return;
+    SetTextureState(texture, c, false);
+    SDL_Rect dst{x, y, texture.Width(), texture.Height()};
+    SDL_RenderCopy(renderer_, texture.Native(), nullptr, &dst);
+}
+
+std::shared_ptr<Texture> Renderer::FindRaster(const std::string& key) {
+    auto& s = *scratch_;
+    auto it = s.rasters.find(key);
+    if (it == s.rasters.end()) return nullptr;
+    s.lru.splice(s.lru.begin(), s.lru, it->second.lru);
+    return it->second.texture;
+}
+
+void Renderer::KeepRaster(const std::string& key, std::shared_ptr<Texture> texture) {
+    auto& s = *scratch_;
+    if (!texture || s.rasters.count(key)) return;
+    while (!s.lru.empty() && s.rasterBytes + texture->Bytes() > Scratch::kRasterBudget) {
+        auto victim = s.rasters.find(s.lru.back());
+        s.rasterBytes -= victim->second.texture->Bytes();
+        s.rasters.erase(victim);
+        s.lru.pop_back();
+    }
+    s.rasterBytes += texture->Bytes();
+    s.lru.push_front(key);
+    s.rasters[key] = {std::move(texture), s.lru.begin()};
+}
+
+size_t Renderer::RasterBytes() const {
+    return scratch_->rasterBytes;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/math/Vector.h"
+
+struct SDL_Texture;
+
+// A GPU (or software) texture owned by one Renderer. Shared through std::shared_ptr; a texture
+// that outlives its renderer becomes inert instead of touching freed memory.
+class Texture {
+  public:
+    Texture(SDL_Texture* native, int width, int height, Vector2 naturalSize, std::string name,
+            std::weak_ptr<void> owner, bool opaque, bool placeholder);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return width_; }   // pixels
+    int Height() const { return height_; } // pixels
+    // Size in the image's own units: an SVG's intrinsic size, a PNG's pixel size. Source
+    // regions and slice borders are given in these units, whatever resolution was rasterised.
+    Vector2 NaturalSize() const { return natural_; }
+    const std::string& Name() const { return name_; }
+    // Every pixel fully opaque: drawn without blending when nothing fades it.
+    bool IsOpaque() const { return opaque_; }
+    // The magenta stand-in for a file that could not be loaded.
+    bool IsPlaceholder() const { return placeholder_; }
+    size_t Bytes() const { return static_cast<size_t>(width_) * height_ * 4; }
+    SDL_Texture* Native() const { return owner_.expired() ? nullptr : native_; }
+
+  private:
+    SDL_Texture* native_;
+    int width_, height_;
+    Vector2 natural_;
+    std::string name_;
+    std::weak_ptr<void> owner_;
+    bool opaque_, placeholder_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Texture.h"
+
+class Renderer;
+
+// Textures by file path. PNG (and other raster formats) load once. SVG is rasterised at the
+// pixel size it is drawn at: a size seen in two different frames gets its own exact raster
+// (1:1 blits are the software renderer's fast path); a size seen once, as during a scale
+// animation, borrows the nearest larger raster or a coarse size bucket. Rasters nobody holds
+// are dropped, least recently used first, once the memory budget is exceeded.
+// A missing or unreadable file logs one error naming it and yields the magenta placeholder.
+class TextureCache {
+  public:
+    explicit TextureCache(Renderer& renderer, size_t budgetBytes = 48u << 20);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // SVG: rasterised to cover pixelWidth x pixelHeight render pixels at its own aspect; zero
+    // for one dimension follows the other, zero for both means its intrinsic size.
+    // Other formats ignore the size.
+    std::shared_ptr<Texture> Get(const std::string& path, int pixelWidth = 0, int pixelHeight = 0);
+    // Sized for a destination of `size` screen units under the renderer's current transform
+    // and resolution scale.
+    std::shared_ptr<Texture> GetForSize(const std::string& path, Vector2 size);
+    // Intrinsic size (SVG width/height or viewBox, raster pixel size); {0, 0} when unreadable.
+    Vector2 NaturalSize(const std::string& path);
+    std::shared_ptr<Texture> Placeholder();
+
+    void Clear();
+    size_t BytesUsed() const { return bytes_; }
+    size_t EntryCount() const;
+
+  private:
+    struct Entry {
+        std::shared_ptr<Texture> texture;
+        std::uint64_t lastUse = 0;
+    };
+    struct Source {
+        bool loaded = false, failed = false, svg = false;
+        std::string svgText;
+        Vector2 natural;
+        std::vector<std::pair<int, Entry>> rasters;    // by pixel width
+        std::unordered_map<int, std::uint64_t> misses; // width -> frame it was first asked for
+    };
+
+    Source& Load(const std::string& path);
+    void Fail(Source& source, const std::string& path, const std::string& reason);
+    std::shared_ptr<Texture> Rasterise(Source& source, const std::string& path, int width);
+    std::shared_ptr<Texture> Use(Entry& entry);
+    void Trim();
+
+    Renderer& renderer_;
+    size_t budget_;
+    size_t bytes_ = 0;
+    std::uint64_t tick_ = 0;
+    std::unordered_map<std::string, Source> sources_;
+    std::shared_ptr<Texture> placeholder_;
+};
