@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/loop/Engine.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+
+class Renderer;
+class TextureCache;
+class FontLibrary;
+class TextRenderer;
+
+// Draws each frame: the world passes (cameras, sprites, particles), then the UI, then presents.
+// Modules add passes; lower order draws first (world 0..99, UI 100..199, overlays 200+).
+class RenderSystem : public EngineSystem {
+public:
+    using Pass = std::function<void(Renderer&)>;
+
+    // A window, or an offscreen software target when headless. Null window (no display) falls
+    // back to offscreen with an error line.
+    RenderSystem(const EngineOptions& options);
+    ~RenderSystem() override;
+
+    static RenderSystem* Current();
+
+    Renderer& renderer();
+    TextureCache& textures();
+    FontLibrary& fonts();
+    TextRenderer& text();
+
+    int AddPass(int order, Pass pass);
+    void RemovePass(int id);
+
+    void Render() override;
+    void PollEvents() override;
+
+    Color clearColor{0.07f, 0.09f, 0.23f, 1};
+    // Output size in pixels.
+    Vector2 screenSize() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Creates the render system for the engine's options, adds it, and sets the screenshot handler.
+void InstallRendering(Engine& engine);
