@@ -1,0 +1,31 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/math/Rect.h"
+#include "engine/math/Vector.h"
+
+// A picture decoded into memory: width x height pixels, 4 bytes each (R, G, B, A), rows from the
+// top. Downloads hand this over until the renderer turns pictures into its own textures.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    std::string name;
+};
+
+// A region of a picture with a pivot, both in the picture's pixels (y up, origin lower left).
+struct ImageSprite {
+    std::shared_ptr<const DecodedImage> texture;
+    Rect rect;
+    Vector2 pivot;
+};
+
+// Any format SDL2_image reads (PNG, JPEG, BMP, GIF, SVG at its own size, ...). Pictures wider or
+// taller than maxSide are refused. Returns null and sets `error` when the bytes are no picture.
+std::shared_ptr<DecodedImage> DecodeImage(std::span<const std::byte> bytes, std::string name,
+                                          std::string* error = nullptr, int maxSide = 16384);
