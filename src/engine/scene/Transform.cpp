@@ -134,8 +134,15 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
+namespace {
+uint64_t g_transformStamp = 0;
+}
+
+// A global stamp: the newest stamp up the chain changes whenever this or an ancestor moved.
+void Transform::OnTransformChanged() { localVersion_ = ++g_transformStamp; }
+
 uint64_t Transform::version() const {
     uint64_t v = localVersion_;
-    for (Transform* p = parent_; p; p = p->parent_) v += p->localVersion_;
+    for (Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->localVersion_);
     return v;
 }

@@ -49,7 +49,7 @@ public:
     uint64_t version() const;
 
 protected:
-    virtual void OnTransformChanged() { ++localVersion_; }
+    virtual void OnTransformChanged();
 
 private:
     friend class GameObject;

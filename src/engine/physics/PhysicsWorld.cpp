@@ -1,0 +1,511 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/math/Mathf.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/World.h"
+
+namespace {
+std::unique_ptr<PhysicsWorld> g_world;
+Engine* g_engine = nullptr;
+
+// Box2D misbehaves on degenerate shapes; anything thinner acts as this.
+constexpr float kMinExtent = 0.005f;
+
+b2Vec2 B(Vector2 v) {
+    return {v.x, v.y};
+}
+Vector2 V(b2Vec2 v) {
+    return {v.x, v.y};
+}
+bool Finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+Vector2 Sanitize(Vector2 v) {
+    return Finite(v) ? v : Vector2{};
+}
+
+Vector2 Rotate(Vector2 v, float degrees) {
+    if (degrees == 0) return v;
+    float r = degrees * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// Signed difference a - b folded into [-180, 180).
+float AngleDelta(float a, float b) {
+    float d = std::fmod(a - b + 180.0f, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d - 180.0f;
+}
+
+bool Near(Vector2 a, Vector2 b) {
+    return std::fabs(a.x - b.x) <= 1e-5f && std::fabs(a.y - b.y) <= 1e-5f;
+}
+
+struct Pose {
+    Vector2 position;
+    float degrees = 0;
+};
+
+Pose PoseOf(const Transform& t) {
+    Vector3 p = t.position();
+    return {Sanitize({p.x, p.y}), std::isfinite(t.eulerAngles().z) ? t.eulerAngles().z : 0.0f};
+}
+
+// A collider's shape in the space of the body that carries it.
+struct Geometry {
+    Vector2 center, extent; // extent: box size, or (radius, 0)
+    float degrees = 0;
+};
+
+using FixturePair = std::pair<b2Fixture*, b2Fixture*>;
+FixturePair Ordered(b2Fixture* a, b2Fixture* b) {
+    return a < b ? FixturePair{a, b} : FixturePair{b, a};
+}
+
+// Fixtures whose fat boxes overlap the query box.
+struct BoxQuery : b2QueryCallback {
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* f) override {
+        found.push_back(f);
+        return true;
+    }
+};
+} // namespace
+
+struct PhysicsWorldImpl : b2ContactListener {
+    struct Began {
+        Ref<Collider2D> a, b;
+        uint64_t genA, genB;
+    };
+
+    PhysicsWorld* owner;
+    b2World world{b2Vec2(0, -9.81f)};
+    std::vector<Rigidbody2D*> bodies;
+    std::vector<Collider2D*> colliders;
+    bool attachDirty = false;
+    std::vector<Began> began;
+    std::set<FixturePair> quietOverlaps; // touching pairs without a dynamic body, as of the last step
+    int64_t steps = 0;
+
+    explicit PhysicsWorldImpl(PhysicsWorld* o) : owner(o) {
+        world.SetContactListener(this);
+        world.SetAllowSleeping(false);
+    }
+
+    static Collider2D* ColliderOf(b2Fixture* f) {
+        return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+    }
+
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        if (fa->IsSensor() || fb->IsSensor()) Queue(ColliderOf(fa), ColliderOf(fb));
+    }
+
+    void Queue(Collider2D* a, Collider2D* b) {
+        if (a && b && a != b) began.push_back({a, b, a->generation_, b->generation_});
+    }
+
+    // --- bookkeeping of bodies and fixtures
+
+    void Forget(b2Fixture* f) {
+        std::erase_if(quietOverlaps, [f](const FixturePair& p) { return p.first == f || p.second == f; });
+    }
+
+    void DestroyBody(b2Body* body) {
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+            Forget(f);
+        world.DestroyBody(body);
+    }
+
+    void CreateBody(Rigidbody2D& rb) {
+        Pose pose = PoseOf(rb.transform());
+        b2BodyDef def;
+        def.type = rb.type_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                   : rb.type_ == RigidbodyType2D::Static  ? b2_staticBody
+                                                          : b2_dynamicBody;
+        def.position = B(pose.position);
+        def.angle = pose.degrees * Mathf::Deg2Rad;
+        def.linearVelocity = B(rb.velocity_);
+        def.angularVelocity = rb.angularVelocity_ * Mathf::Deg2Rad;
+        def.gravityScale = rb.gravityScale_;
+        def.linearDamping = rb.drag_;
+        def.angularDamping = rb.angularDrag_;
+        def.fixedRotation = rb.freezeRotation();
+        def.enabled = rb.simulated_;
+        def.allowSleep = false;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+        rb.body_ = world.CreateBody(&def);
+        rb.ApplyMass();
+        rb.syncedVersion_ = rb.transform().version();
+        attachDirty = true;
+    }
+
+    void RemoveBody(Rigidbody2D& rb) {
+        std::erase(bodies, &rb);
+        if (rb.body_) {
+            for (Collider2D* c : colliders)
+                if (c->attached_ == &rb) {
+                    c->fixture_ = nullptr; // goes with the body
+                    c->attached_ = nullptr;
+                    ++c->generation_;
+                }
+            DestroyBody(rb.body_);
+            rb.body_ = nullptr;
+        }
+        rb.world_ = nullptr;
+        rb.velocity_ = {};
+        rb.angularVelocity_ = 0;
+        rb.hasMoveTarget_ = rb.hasMoveRotation_ = false;
+        attachDirty = true;
+    }
+
+    // The nearest registered body on the collider's object or above it.
+    Rigidbody2D* BodyFor(Collider2D& c) {
+        for (Transform* t = &c.transform(); t; t = t->parent())
+            for (auto* rb : t->gameObject().GetComponents<Rigidbody2D>())
+                if (rb->world_ == owner && rb->body_) return rb;
+        return nullptr;
+    }
+
+    Geometry GeometryOf(Collider2D& c, const Transform& bodyTransform) {
+        const Transform& t = c.transform();
+        Vector3 s = t.lossyScale();
+        Pose body = PoseOf(bodyTransform);
+        Vector3 worldCenter = t.TransformPoint(Vector3(c.offset_));
+        Geometry g;
+        g.center = Sanitize(Rotate(Vector2{worldCenter.x, worldCenter.y} - body.position, -body.degrees));
+        g.degrees = std::isfinite(t.eulerAngles().z) ? t.eulerAngles().z - body.degrees : 0.0f;
+        auto spec = c.shapeSpec();
+        if (spec.circle)
+            g.extent = {spec.radius * std::max(std::fabs(s.x), std::fabs(s.y)), 0};
+        else
+            g.extent = {spec.size.x * std::fabs(s.x), spec.size.y * std::fabs(s.y)};
+        g.extent = Sanitize(g.extent);
+        return g;
+    }
+
+    void BuildFixture(Collider2D& c, b2Body* body, const Transform& bodyTransform) {
+        Geometry g = GeometryOf(c, bodyTransform);
+        b2PolygonShape box;
+        b2CircleShape circle;
+        b2FixtureDef fd;
+        if (c.shapeSpec().circle) {
+            circle.m_p = B(g.center);
+            circle.m_radius = std::max(g.extent.x, kMinExtent);
+            fd.shape = &circle;
+        } else {
+            box.SetAsBox(std::max(g.extent.x / 2, kMinExtent), std::max(g.extent.y / 2, kMinExtent),
+                         B(g.center), g.degrees * Mathf::Deg2Rad);
+            fd.shape = &box;
+        }
+        fd.density = 1;
+        fd.friction = 0.4f;
+        fd.restitution = 0;
+        fd.isSensor = c.isTrigger_;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        c.fixture_ = body->CreateFixture(&fd);
+        c.builtCenter_ = g.center;
+        c.builtExtent_ = g.extent;
+        c.builtAngle_ = g.degrees;
+        c.shapeDirty_ = false;
+        c.syncedVersion_ = c.transform().version();
+    }
+
+    void DetachCollider(Collider2D& c) {
+        Rigidbody2D* carrier = c.attached_;
+        if (c.fixture_) {
+            Forget(c.fixture_);
+            if (!c.ownBody_) c.fixture_->GetBody()->DestroyFixture(c.fixture_);
+            c.fixture_ = nullptr;
+            ++c.generation_;
+        }
+        if (c.ownBody_) {
+            DestroyBody(c.ownBody_);
+            c.ownBody_ = nullptr;
+        }
+        c.attached_ = nullptr;
+        if (carrier) carrier->ApplyMass();
+    }
+
+    void AttachCollider(Collider2D& c, Rigidbody2D* rb) {
+        if (rb) {
+            BuildFixture(c, rb->body_, rb->transform());
+            c.attached_ = rb;
+            rb->ApplyMass();
+            return;
+        }
+        Pose pose = PoseOf(c.transform());
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = B(pose.position);
+        def.angle = pose.degrees * Mathf::Deg2Rad;
+        c.ownBody_ = world.CreateBody(&def);
+        BuildFixture(c, c.ownBody_, c.transform());
+    }
+
+    static void Teleport(b2Body* body, const Pose& pose) {
+        bool moved = V(body->GetPosition()) != pose.position ||
+                     std::fabs(AngleDelta(body->GetAngle() * Mathf::Rad2Deg, pose.degrees)) > 1e-4f;
+        if (moved) body->SetTransform(B(pose.position), pose.degrees * Mathf::Deg2Rad);
+    }
+
+    // --- one step
+
+    void Prepare(float dt) {
+        for (Rigidbody2D* rb : bodies)
+            if (!rb->body_) CreateBody(*rb);
+        if (attachDirty) {
+            attachDirty = false;
+            for (Collider2D* c : colliders) {
+                Rigidbody2D* want = BodyFor(*c);
+                if (c->fixture_ && c->attached_ == want) continue;
+                DetachCollider(*c);
+                AttachCollider(*c, want);
+            }
+        }
+        for (Rigidbody2D* rb : bodies) {
+            uint64_t v = rb->transform().version();
+            if (v == rb->syncedVersion_) continue;
+            Teleport(rb->body_, PoseOf(rb->transform()));
+            rb->syncedVersion_ = v;
+        }
+        for (Collider2D* c : colliders) {
+            uint64_t v = c->transform().version();
+            if (!c->fixture_ || (v == c->syncedVersion_ && !c->shapeDirty_)) continue;
+            if (c->ownBody_) Teleport(c->ownBody_, PoseOf(c->transform()));
+            const Transform& carrier = c->attached_ ? c->attached_->transform() : c->transform();
+            Geometry g = GeometryOf(*c, carrier);
+            bool changed = c->shapeDirty_ || !Near(g.center, c->builtCenter_) ||
+                           !Near(g.extent, c->builtExtent_) ||
+                           std::fabs(AngleDelta(g.degrees, c->builtAngle_)) > 1e-3f;
+            if (changed) {
+                b2Body* body = c->fixture_->GetBody();
+                Forget(c->fixture_);
+                body->DestroyFixture(c->fixture_);
+                ++c->generation_;
+                BuildFixture(*c, body, carrier);
+                if (c->attached_) c->attached_->ApplyMass();
+            }
+            c->syncedVersion_ = v;
+        }
+        for (Rigidbody2D* rb : bodies) {
+            b2Body* body = rb->body_;
+            if (body->GetType() == b2_staticBody) {
+                rb->hasMoveTarget_ = rb->hasMoveRotation_ = false;
+                continue;
+            }
+            if (rb->hasMoveTarget_) {
+                rb->savedVelocity_ = V(body->GetLinearVelocity());
+                body->SetLinearVelocity(B((rb->moveTarget_ - V(body->GetPosition())) / dt));
+            }
+            if (rb->hasMoveRotation_) {
+                float delta = AngleDelta(rb->moveRotation_, body->GetAngle() * Mathf::Rad2Deg);
+                body->SetAngularVelocity(delta * Mathf::Deg2Rad / dt);
+            }
+            bool fx = HasFlag(rb->constraints_, RigidbodyConstraints2D::FreezePositionX);
+            bool fy = HasFlag(rb->constraints_, RigidbodyConstraints2D::FreezePositionY);
+            if (fx || fy) {
+                rb->preStepPosition_ = V(body->GetPosition());
+                b2Vec2 vel = body->GetLinearVelocity();
+                body->SetLinearVelocity({fx ? 0 : vel.x, fy ? 0 : vel.y});
+            }
+        }
+    }
+
+    void Finish() {
+        for (Rigidbody2D* rb : bodies) {
+            b2Body* body = rb->body_;
+            if (body->GetType() == b2_staticBody) continue;
+            bool kinematic = body->GetType() == b2_kinematicBody;
+            if (rb->hasMoveTarget_) {
+                if (kinematic) body->SetTransform(B(rb->moveTarget_), body->GetAngle());
+                body->SetLinearVelocity(B(rb->savedVelocity_));
+                rb->hasMoveTarget_ = false;
+            }
+            if (rb->hasMoveRotation_) {
+                if (kinematic) body->SetTransform(body->GetPosition(), rb->moveRotation_ * Mathf::Deg2Rad);
+                body->SetAngularVelocity(0);
+                rb->hasMoveRotation_ = false;
+            }
+            bool fx = HasFlag(rb->constraints_, RigidbodyConstraints2D::FreezePositionX);
+            bool fy = HasFlag(rb->constraints_, RigidbodyConstraints2D::FreezePositionY);
+            if (fx || fy) {
+                b2Vec2 p = body->GetPosition(), vel = body->GetLinearVelocity();
+                if (fx) p.x = rb->preStepPosition_.x, vel.x = 0;
+                if (fy) p.y = rb->preStepPosition_.y, vel.y = 0;
+                body->SetTransform(p, body->GetAngle());
+                body->SetLinearVelocity(vel);
+            }
+            Transform& t = rb->transform();
+            Vector2 bp = V(body->GetPosition());
+            Vector3 cur = t.position();
+            if (cur.x != bp.x || cur.y != bp.y) t.position({bp.x, bp.y, cur.z});
+            if (!rb->freezeRotation()) {
+                float degrees = body->GetAngle() * Mathf::Rad2Deg;
+                Vector3 e = t.eulerAngles();
+                if (std::fabs(AngleDelta(e.z, degrees)) > 1e-4f) t.eulerAngles({e.x, e.y, degrees});
+            }
+            rb->syncedVersion_ = t.version();
+        }
+        for (Collider2D* c : colliders)
+            c->syncedVersion_ = c->transform().version();
+    }
+
+    // Box2D only makes contacts where a dynamic body takes part; find the other trigger pairs.
+    void FindQuietOverlaps() {
+        std::set<FixturePair> now;
+        BoxQuery query;
+        for (Rigidbody2D* rb : bodies) {
+            b2Body* body = rb->body_;
+            if (body->GetType() != b2_kinematicBody || !body->IsEnabled()) continue;
+            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+                query.found.clear();
+                world.QueryAABB(&query, f->GetAABB(0));
+                for (b2Fixture* g : query.found) {
+                    b2Body* other = g->GetBody();
+                    if (other == body || other->GetType() == b2_dynamicBody || !other->IsEnabled()) continue;
+                    if (!f->IsSensor() && !g->IsSensor()) continue;
+                    if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
+                                      other->GetTransform()))
+                        now.insert(Ordered(f, g));
+                }
+            }
+        }
+        for (const FixturePair& p : now)
+            if (!quietOverlaps.count(p)) Queue(ColliderOf(p.first), ColliderOf(p.second));
+        quietOverlaps = std::move(now);
+    }
+
+    // --- delivery
+
+    static bool Live(const Ref<Collider2D>& ref, uint64_t generation) {
+        Collider2D* c = ref.get();
+        return c && !c->IsDestroying() && !c->gameObject().IsDestroying() && c->isActiveAndEnabled() &&
+               c->generation_ == generation;
+    }
+
+    // Every active component of `self`'s object hears about `other`, while both stay live.
+    static void Send(const Ref<Collider2D>& self, uint64_t selfGen, const Ref<Collider2D>& other,
+                     uint64_t otherGen) {
+        std::vector<Ref<Component>> receivers;
+        for (auto& comp : self->gameObject().components())
+            receivers.emplace_back(comp.get());
+        for (auto& ref : receivers) {
+            if (!Live(self, selfGen) || !Live(other, otherGen)) return;
+            Component* comp = ref.get();
+            if (!comp || comp->IsDestroying() || !comp->isActiveAndEnabled()) continue;
+            Collider2D& collider = *other.get();
+            World::Guard(*comp, "OnTriggerEnter2D", [&] { comp->OnTriggerEnter2D(collider); });
+        }
+    }
+
+    void Deliver() {
+        auto pending = std::move(began);
+        began.clear();
+        for (auto& p : pending) {
+            if (!Live(p.a, p.genA) || !Live(p.b, p.genB)) continue;
+            Send(p.a, p.genA, p.b, p.genB);
+            Send(p.b, p.genB, p.a, p.genA);
+        }
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>(this)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The b2World frees every body and fixture; components only need to forget theirs.
+    for (Rigidbody2D* rb : impl_->bodies) {
+        rb->world_ = nullptr;
+        rb->body_ = nullptr;
+    }
+    for (Collider2D* c : impl_->colliders) {
+        c->world_ = nullptr;
+        c->fixture_ = nullptr;
+        c->ownBody_ = nullptr;
+        c->attached_ = nullptr;
+        ++c->generation_;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    return g_world && g_engine && g_engine == Engine::Current() ? g_world.get() : nullptr;
+}
+
+Vector2 PhysicsWorld::gravity() const {
+    return V(impl_->world.GetGravity());
+}
+
+void PhysicsWorld::gravity(Vector2 g) {
+    if (Finite(g)) impl_->world.SetGravity(B(g));
+}
+
+int64_t PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
+int PhysicsWorld::bodyCount() const {
+    return impl_->world.GetBodyCount();
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    if (!(dt > 0)) return;
+    auto& w = *impl_;
+    w.Prepare(dt);
+    w.world.Step(dt, 8, 3);
+    ++w.steps;
+    w.Finish();
+    w.FindQuietOverlaps();
+    w.Deliver();
+}
+
+void PhysicsWorld::Add(Rigidbody2D& rb) {
+    if (rb.world_ == this) return;
+    if (rb.world_) rb.world_->Remove(rb);
+    impl_->bodies.push_back(&rb);
+    rb.world_ = this;
+    impl_->attachDirty = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody2D& rb) {
+    if (rb.world_ == this) impl_->RemoveBody(rb);
+}
+
+void PhysicsWorld::Add(Collider2D& c) {
+    if (c.world_ == this) return;
+    if (c.world_) c.world_->Remove(c);
+    impl_->colliders.push_back(&c);
+    c.world_ = this;
+    c.shapeDirty_ = true;
+    impl_->attachDirty = true;
+}
+
+void PhysicsWorld::Remove(Collider2D& c) {
+    if (c.world_ != this) return;
+    std::erase(impl_->colliders, &c);
+    impl_->DetachCollider(c);
+    c.world_ = nullptr;
+}
+
+void PhysicsWorld::AdoptActiveComponents() {
+    World::Get().ForEachActive([this](Component& c) {
+        if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) Add(*rb);
+        if (auto* col = dynamic_cast<Collider2D*>(&c)) Add(*col);
+    });
+}
+
+void InstallPhysics(Engine& engine) {
+    if (g_world && g_engine && g_engine == Engine::Current()) g_engine->RemoveSystem(g_world.get());
+    g_world.reset();
+    g_world = std::make_unique<PhysicsWorld>();
+    g_engine = &engine;
+    engine.AddSystem(g_world.get());
+    g_world->AdoptActiveComponents();
+}
