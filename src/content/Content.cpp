@@ -15,12 +15,8 @@ void RegisterContent() {
 }
 
 void AttachRuntimeSystems(Engine& engine) {
-    // One audio system per engine; the previous one (an earlier engine in the same process) goes first.
-    static std::unique_ptr<AudioSystem> audio;
-    audio.reset();
-    audio = std::make_unique<AudioSystem>(engine.options().headless);
     InstallPlatform(engine, engine.options().headless);
     InstallPhysics(engine);
     InstallNet(engine);
-    engine.AddSystem(audio.get());
+    engine.AddOwnedSystem(std::make_unique<AudioSystem>(engine.options().headless));
 }

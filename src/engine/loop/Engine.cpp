@@ -54,6 +54,8 @@ Engine::~Engine() {
     if (!quitDelivered_) World::Get().CallApplicationQuit();
     PlayerPrefs::Save();
     ResetRuntime();
+    systems_.clear();
+    while (!ownedSystems_.empty()) ownedSystems_.pop_back(); // last added goes first
     if (options_.writeLogFile) Log::CloseFile();
     if (g_current == this) g_current = nullptr;
 }
@@ -61,6 +63,13 @@ Engine::~Engine() {
 Engine* Engine::Current() { return g_current; }
 
 void Engine::AddSystem(EngineSystem* s) { systems_.push_back(s); }
+EngineSystem* Engine::AddOwnedSystem(std::unique_ptr<EngineSystem> system) {
+    EngineSystem* raw = system.get();
+    ownedSystems_.push_back(std::move(system));
+    AddSystem(raw);
+    return raw;
+}
+
 void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
 
 void Engine::Boot() {

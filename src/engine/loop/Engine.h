@@ -59,6 +59,8 @@ public:
     FrameClock& clock() { return *clock_; }
 
     void AddSystem(EngineSystem* system);
+    // The engine keeps the system and destroys it after every scene object is gone.
+    EngineSystem* AddOwnedSystem(std::unique_ptr<EngineSystem> system);
     void RemoveSystem(EngineSystem* system);
 
     // Loads the root scene (and --scene) the first time; later calls do nothing.
@@ -90,6 +92,7 @@ private:
     EngineOptions options_;
     std::unique_ptr<FrameClock> clock_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     std::vector<std::pair<int, bool>> pendingAppEvents_; // 0 pause, 1 focus
     std::vector<bool> screenshotTaken_;
     double wallStart_ = 0;
