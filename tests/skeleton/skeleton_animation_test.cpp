@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/skeleton/AnimationState.h"
+#include "skeleton/SkeletonFixture.h"
+
+namespace {
+class AnimationStateTest : public ::testing::Test {
+protected:
+    std::shared_ptr<const SkeletonData> data = SkeletonData::FromText(kFixtureSkeleton, "fixture");
+    SkeletonPose pose{data};
+    AnimationState state{data};
+    int arm = data->FindBone("arm"), hand = data->FindBone("hand");
+
+    AnimationStateTest() { state.defaultMix = 0; }
+    const SkeletonBoneLocal& Bone(int i) {
+        state.Apply(pose);
+        return pose.local.bones[i];
+    }
+};
+} // namespace
+
+TEST(SkeletonCurve, EndPointsAreExactAndSymmetricCurvesPassTheMiddle) {
+    SkeletonCurve ease{SkeletonCurve::Type::Bezier, 0.42f, 0, 0.58f, 1};
+    SkeletonCurve overshoot{SkeletonCurve::Type::Bezier, 0.3f, -0.5f, 0.7f, 1.5f};
+    SkeletonCurve stepped{SkeletonCurve::Type::Stepped};
+    for (const SkeletonCurve& c : {ease, overshoot}) {
+        EXPECT_FLOAT_EQ(c.Evaluate(0), 0);
+        EXPECT_FLOAT_EQ(c.Evaluate(1), 1);
+        EXPECT_NEAR(c.Evaluate(0.5f), 0.5f, 1e-4f);
+    }
+    EXPECT_LT(ease.Evaluate(0.2f), 0.2f) << "eases in";
+    EXPECT_GT(ease.Evaluate(0.8f), 0.8f) << "eases out";
+    EXPECT_LT(overshoot.Evaluate(0.1f), 0) << "dips below the start";
+    EXPECT_FLOAT_EQ(stepped.Evaluate(0.99f), 0);
+}
+
+TEST_F(AnimationStateTest, KeysInterpolateByTheirCurves) {
+    struct Case {
+        const char* animation;
+        float time, rotation; // setup rotation is 90
+    } cases[] = {
+        {"lin", 0.5f, 115},  {"lin", 2, 190},   {"lin", 5, 190},   {"step", 1.99f, 90},
+        {"step", 2, 190},    {"ease", 0, 90},   {"ease", 1, 140},  {"ease", 2, 190},
+    };
+    for (auto& c : cases) {
+        ASSERT_TRUE(state.SetAnimation(0, c.animation, false));
+        state.Update(c.time);
+        EXPECT_NEAR(Bone(arm).rotation, c.rotation, 1e-3f) << c.animation << " at " << c.time;
+    }
+    state.SetAnimation(0, "ease", false);
+    state.Update(0.5f);
+    EXPECT_LT(Bone(arm).rotation, 115) << "slower than linear at the start";
+
+    state.SetAnimation(0, "slide", false);
+    state.Update(0.5f);
+    const SkeletonBoneLocal& h = Bone(hand);
+    EXPECT_NEAR(h.x, 1.5f, 1e-5f) << "translation adds to the setup pose, in units";
+    EXPECT_NEAR(h.y, -1, 1e-5f);
+    EXPECT_NEAR(h.scaleX, 4, 1e-5f) << "scale multiplies the setup scale";
+    EXPECT_NEAR(h.scaleY, 0.75f, 1e-5f);
+    EXPECT_NEAR(Bone(arm).rotation, 90, 1e-5f) << "unkeyed bones stay in the setup pose";
+}
+
+TEST_F(AnimationStateTest, LoopsWrapAndNonLoopingAnimationsRaiseCompleteOnce) {
+    std::vector<std::string> completed;
+    state.complete.Add({this, [&](int track, const std::string& name) {
+                            completed.push_back(std::to_string(track) + ":" + name);
+                        }});
+    state.SetAnimation(0, "lin", true);
+    for (int i = 0; i < 10; ++i) state.Update(0.25f);
+    EXPECT_NEAR(Bone(arm).rotation, 115, 1e-3f) << "2.5 s into a 2 s loop";
+    EXPECT_TRUE(completed.empty()) << "loops do not complete";
+
+    state.SetAnimation(0, "lin", false);
+    state.Update(1.5f);
+    EXPECT_TRUE(completed.empty());
+    state.Update(1.0f);
+    state.Update(1.0f);
+    EXPECT_EQ(completed, std::vector<std::string>{"0:lin"});
+    EXPECT_NEAR(Bone(arm).rotation, 190, 1e-3f) << "holds the last frame";
+
+    // A queued animation follows the end of a one-shot, and of a loop's current cycle.
+    state.SetAnimation(0, "step", false);
+    ASSERT_TRUE(state.AddAnimation(0, "lin", true));
+    state.Update(1.9f);
+    EXPECT_EQ(state.CurrentName(), "step");
+    state.Update(0.2f);
+    EXPECT_EQ(state.CurrentName(), "lin");
+    EXPECT_NEAR(state.TrackTime(), 0.1f, 1e-4f) << "the overshoot carries into the next";
+    state.AddAnimation(0, "hold1", true);
+    state.Update(1.0f);
+    EXPECT_EQ(state.CurrentName(), "lin");
+    state.Update(1.0f);
+    EXPECT_EQ(state.CurrentName(), "hold1");
+
+    // Handlers may change the animation from inside the event.
+    completed.clear();
+    state.complete.Clear();
+    state.complete.Add({this, [&](int, const std::string&) { state.SetAnimation(0, "hold0", true); }});
+    state.SetAnimation(0, "step", false);
+    state.Update(3);
+    EXPECT_EQ(state.CurrentName(), "hold0");
+    EXPECT_TRUE(state.IsLooping());
+}
+
+TEST_F(AnimationStateTest, CrossfadeBlendsFromTheShownPoseAndFreezesWhilePaused) {
+    state.defaultMix = 0.2f;
+    state.SetAnimation(0, "hold0", true);
+    state.Update(0.1f);
+    EXPECT_NEAR(Bone(arm).rotation, 100, 1e-4f) << "the first animation on a track starts at once";
+
+    state.SetAnimation(0, "hold1", true);
+    EXPECT_NEAR(Bone(arm).rotation, 100, 1e-4f) << "no jump at the change";
+    state.Update(0.1f);
+    EXPECT_NEAR(Bone(arm).rotation, 120, 1e-3f) << "half way through the mix";
+    EXPECT_NEAR(Bone(hand).x, 1 + 1, 1e-4f) << "translation blends too (0 -> 2 units, setup 1)";
+    state.Update(0);
+    EXPECT_NEAR(Bone(arm).rotation, 120, 1e-3f) << "a paused frame does not advance the mix";
+    state.Update(0.15f);
+    EXPECT_NEAR(Bone(arm).rotation, 140, 1e-4f) << "the mix is over";
+    EXPECT_NEAR(Bone(hand).x, 3, 1e-4f);
+}
+
+TEST_F(AnimationStateTest, UnknownNamesChangeNothingAndUpperTracksLayer) {
+    state.SetAnimation(0, "hold0", true);
+    EXPECT_FALSE(state.SetAnimation(0, "nope", true));
+    EXPECT_FALSE(state.AddAnimation(0, "nope", true));
+    EXPECT_EQ(state.CurrentName(), "hold0");
+
+    // Track 1 keys only the hand, so the arm keeps track 0's pose.
+    ASSERT_TRUE(state.SetAnimation(1, "slide", true));
+    state.Update(0.5f);
+    EXPECT_NEAR(Bone(arm).rotation, 100, 1e-4f);
+    EXPECT_NEAR(Bone(hand).x, 1.5f, 1e-4f);
+    state.ClearTrack(1);
+    EXPECT_NEAR(Bone(hand).x, 1, 1e-4f) << "back to hold0's hand once the layer is gone";
+    EXPECT_EQ(state.CurrentName(1), "");
+}
