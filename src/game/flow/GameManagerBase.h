@@ -1,0 +1,111 @@
+#pragma once
+#include <any>
+
+#include "engine/platform/Application.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/flow/GameStateManager.h"
+
+// Base of the managers that follow the global game state: each state change becomes a call of
+// one named operation. T is the concrete manager; it registers as instance of T when created.
+// A failure inside an operation stays here, so the other subscribers still hear of the change.
+template <class T> class GameManagerBase : public Component {
+  public:
+    static inline Ref<T> instance;
+    static constexpr const char* GameTweenId = "GAME_TWEEN_ID";
+
+  protected:
+    // Overrides call the base first.
+    void Awake() override {
+        instance = static_cast<T*>(this);
+        Application::vSyncCount(0);
+        Application::targetFrameRate(60);
+    }
+    void Start() override {
+        GameStateManager::OnStateChanged.Add(StateDelegate(this, &GameManagerBase::OnGameStateChanged));
+        subscribed_ = true;
+    }
+    // The managers live as long as the application; a destroyed one (shutdown, a new run in the
+    // same process) must not be called again.
+    void OnDestroy() override {
+        if (subscribed_)
+            GameStateManager::OnStateChanged.Remove(
+                StateDelegate(this, &GameManagerBase::OnGameStateChanged));
+        subscribed_ = false;
+    }
+
+    virtual void IdleGame(const std::any& data) = 0;
+    virtual void LoadGame(const std::any& data) = 0;
+    virtual void InitGame(const std::any& data) = 0;
+    virtual void PlayGame(const std::any& data) = 0;
+    virtual void PauseGame(const std::any& data) = 0;
+    virtual void ResumeGame(const std::any& data) = 0;
+    virtual void RestartGame(const std::any& data) = 0;
+    virtual void NextGame(const std::any& data) = 0;
+    virtual void WaitingGameOver(const std::any& data) = 0;
+    virtual void WaitingGameComplete(const std::any& data) = 0;
+    virtual void GameOver(const std::any& data) = 0;
+    virtual void CompleteGame(const std::any& data) = 0;
+    virtual void ReadyGame(const std::any& data) = 0;
+    virtual void RebornContinueGame(const std::any&) {}
+    virtual void RebornCheckPointGame(const std::any&) {}
+    virtual void LoadMain(const std::any&) {}
+    virtual void GoToShop(const std::any&) {}
+    virtual void LuckyWheel(const std::any&) {}
+    virtual void Login(const std::any&) {}
+
+  private:
+    void OnGameStateChanged(GameState current, GameState last, const std::any& data) {
+        try {
+            Dispatch(current, last, data);
+        } catch (...) {
+            // Contained on purpose and not logged: the state change goes on for everyone else.
+        }
+    }
+
+    void Dispatch(GameState current, GameState last, const std::any& data) {
+        switch (current) {
+        case GameState::None:
+        case GameState::DailyReward:
+            return;
+        case GameState::LoadMain:
+            return LoadMain(data);
+        case GameState::Login:
+            return Login(data);
+        case GameState::Idle:
+            return IdleGame(data);
+        case GameState::LoadGame:
+            return LoadGame(data);
+        case GameState::Init:
+            return InitGame(data);
+        case GameState::Ready:
+            return ReadyGame(data);
+        case GameState::Play:
+            return last == GameState::Pause ? ResumeGame(data) : PlayGame(data);
+        case GameState::Pause:
+            return PauseGame(data);
+        case GameState::RebornContinue:
+            return RebornContinueGame(data);
+        case GameState::RebornCheckPoint:
+            return RebornCheckPointGame(data);
+        case GameState::WaitGameOver:
+            return WaitingGameOver(data);
+        case GameState::GameOver:
+            return GameOver(data);
+        case GameState::WaitComplete:
+            return WaitingGameComplete(data);
+        case GameState::Complete:
+            return CompleteGame(data);
+        case GameState::Restart:
+            return RestartGame(data);
+        case GameState::Next:
+            return NextGame(data);
+        case GameState::InShop:
+            return GoToShop(data);
+        case GameState::LuckySpin:
+            return LuckyWheel(data);
+        }
+    }
+
+    bool subscribed_ = false;
+};

@@ -1,0 +1,102 @@
+#include "game/flow/GameStateManager.h"
+
+#include <stdexcept>
+
+void GameStateManager::Awake() {
+    instance = this;
+}
+
+void GameStateManager::OnApplicationPause(bool paused) {
+    isBusy_ = paused;
+}
+
+GameState GameStateManager::CurrentState() {
+    GameStateManager* self = instance.get();
+    return self ? self->current : GameState::None;
+}
+
+GameState GameStateManager::LastState() {
+    GameStateManager* self = instance.get();
+    if (!self) throw std::logic_error("GameStateManager.LastState read with no GameStateManager instance");
+    return self->lastState;
+}
+
+void GameStateManager::CurrentState(GameState state) {
+    GameStateManager* self = instance.get();
+    if (!self) return;
+    self->lastState = self->current;
+    if (self->current == state) return;
+    self->current = state;
+    if (OnStateChanged.Empty()) return;
+    // Read once: nested requests change the stored values, not what this notification passes on.
+    const GameState now = self->current;
+    const GameState last = self->lastState;
+    const std::any data = stateChangedData;
+    OnStateChanged.Invoke(now, last, data);
+}
+
+void GameStateManager::Request(GameState state, const std::any& data) {
+    stateChangedData = data;
+    CurrentState(state);
+}
+
+void GameStateManager::None(const std::any& data) {
+    Request(GameState::None, data);
+}
+void GameStateManager::LoadMain(const std::any& data) {
+    Request(GameState::LoadMain, data);
+}
+void GameStateManager::Login(const std::any& data) {
+    Request(GameState::Login, data);
+}
+
+void GameStateManager::Idle(const std::any& data, bool force) {
+    if (force) CurrentState(GameState::None);
+    Request(GameState::Idle, data);
+}
+
+void GameStateManager::LoadGame(const std::any& data) {
+    Request(GameState::LoadGame, data);
+}
+void GameStateManager::Init(const std::any& data) {
+    Request(GameState::Init, data);
+}
+void GameStateManager::Ready(const std::any& data) {
+    Request(GameState::Ready, data);
+}
+void GameStateManager::Play(const std::any& data) {
+    Request(GameState::Play, data);
+}
+void GameStateManager::Pause(const std::any& data) {
+    Request(GameState::Pause, data);
+}
+void GameStateManager::RebornContinue(const std::any& data) {
+    Request(GameState::RebornContinue, data);
+}
+void GameStateManager::RebornCheckPoint(const std::any& data) {
+    Request(GameState::RebornCheckPoint, data);
+}
+void GameStateManager::WaitGameOver(const std::any& data) {
+    Request(GameState::WaitGameOver, data);
+}
+void GameStateManager::GameOver(const std::any& data) {
+    Request(GameState::GameOver, data);
+}
+void GameStateManager::WaitComplete(const std::any& data) {
+    Request(GameState::WaitComplete, data);
+}
+void GameStateManager::Complete(const std::any& data) {
+    Request(GameState::Complete, data);
+}
+void GameStateManager::Restart(const std::any& data) {
+    Request(GameState::Restart, data);
+}
+void GameStateManager::Next(const std::any& data) {
+    Request(GameState::Next, data);
+}
+void GameStateManager::InShop(const std::any& data) {
+    Request(GameState::InShop, data);
+}
+void GameStateManager::LuckyWheel(const std::any& data) {
+    Request(GameState::LuckySpin, data);
+}

@@ -1,0 +1,17 @@
+#include "game/gameplay/fsm/CharacterFinitState.h"
+
+#include "game/gameplay/fsm/Character.h"
+
+CharacterFinitState::CharacterFinitState(Character* character)
+    : FiniteState(character ? &character->gameObject() : nullptr,
+                  character ? std::weak_ptr<FiniteStateMachine>(character->fsm)
+                            : std::weak_ptr<FiniteStateMachine>()),
+      character(character) {}
+
+void CharacterFinitState::Enter(const std::any&) {
+    Post(EventID::OnFSMStateEnter, static_cast<FiniteState*>(this));
+}
+
+void CharacterFinitState::Exit() {
+    Post(EventID::OnFSMStateExit, static_cast<FiniteState*>(this));
+}

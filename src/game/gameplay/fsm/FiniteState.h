@@ -1,0 +1,42 @@
+#pragma once
+#include <any>
+#include <functional>
+#include <memory>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "game/core/EventID.h"
+
+class FiniteStateMachine;
+
+// One state of a FiniteStateMachine. The base does nothing; states override what they need.
+class FiniteState {
+  public:
+    static constexpr float STOPPING_DISTANCE = 0.5f;
+
+    FiniteState() = default;
+    explicit FiniteState(GameObject* source, std::weak_ptr<FiniteStateMachine> machine = {})
+        : source(source), finiteStateMachine(std::move(machine)) {}
+    virtual ~FiniteState() = default;
+    FiniteState(const FiniteState&) = delete;
+    FiniteState& operator=(const FiniteState&) = delete;
+
+    std::function<void()> OnDone = [] {};
+    Ref<GameObject> source;
+    // The machine that runs this state; it owns the state, so the link back is weak.
+    std::weak_ptr<FiniteStateMachine> finiteStateMachine;
+
+    virtual void Enter(const std::any& data) { (void)data; }
+    virtual void HandleInput() {}
+    virtual void DoUpdate() {}
+    virtual void DoFixedUpdate() {}
+    virtual void Exit() {}
+    virtual void Cancel() {}
+
+  protected:
+    // Posts on the event bus; does nothing once the bus is gone (shutdown).
+    static void Post(EventID eventID, const std::any& payload);
+    void RunOnDone() {
+        if (OnDone) OnDone();
+    }
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include "game/gameplay/fsm/CharacterFinitState.h"
+
+// A state that lasts totalTime seconds of game time: each update before then posts its progress
+// (OnFSMStateUpdate with a MessageFSMUpdate); the first update at or past it runs OnDone.
+// Entering again does not restart the clock.
+class TimerFiniteState : public CharacterFinitState {
+  public:
+    TimerFiniteState(Character* character, float totalTime)
+        : CharacterFinitState(character), totalTime(totalTime) {}
+
+    float totalTime = 0;
+    float elapsedTime = 0;
+    bool isTimeOut = false;
+
+    void Enter(const std::any& data) override;
+    void DoUpdate() override;
+};
