@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,23 @@ void Read(const nlohmann::json& j, const char* key, T& field) {
         } else if constexpr (std::is_enum_v<T>) {
             if (it->is_number_integer()) field = static_cast<T>(it->get<int>());
         } else if constexpr (std::is_integral_v<T>) {
-            if (it->is_number()) field = static_cast<T>(it->get<double>());
+            // Out-of-range numbers keep the default instead of overflowing the field.
+            if (it->is_number_integer()) {
+                if (it->is_number_unsigned()) {
+                    auto v = it->get<unsigned long long>();
+                    if (v <= static_cast<unsigned long long>(std::numeric_limits<T>::max())) field = static_cast<T>(v);
+                } else {
+                    auto v = it->get<long long>();
+                    if (v >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+                        (v < 0 || static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(std::numeric_limits<T>::max())))
+                        field = static_cast<T>(v);
+                }
+            } else if (it->is_number_float()) {
+                double v = it->get<double>();
+                if (std::isfinite(v) && v >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                    v <= static_cast<double>(std::numeric_limits<T>::max()))
+                    field = static_cast<T>(v);
+            }
         } else if constexpr (std::is_floating_point_v<T>) {
             if (it->is_number()) field = it->get<T>();
         } else if constexpr (std::is_same_v<T, std::string>) {

@@ -1,12 +1,20 @@
 #include "game/flow/GameStateManager.h"
 
+#include "engine/time/Time.h"
+
 #include <stdexcept>
 
 void GameStateManager::Awake() {
     instance = this;
 }
 
+bool GameStateManager::isBusyBeforeThisFrame() {
+    return busyChangedFrame_ == Time::frameCount() ? busyBefore_ : isBusy_;
+}
+
 void GameStateManager::OnApplicationPause(bool paused) {
+    if (busyChangedFrame_ != Time::frameCount()) busyBefore_ = isBusy_;
+    busyChangedFrame_ = Time::frameCount();
     isBusy_ = paused;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <any>
 
 #include "engine/core/Delegate.h"
@@ -30,6 +31,9 @@ class GameStateManager : public Component {
     // True while the application is in the background.
     static bool isBusy() { return isBusy_; }
     static void isBusy(bool value) { isBusy_ = value; }
+    // isBusy as it was before this frame's background/foreground change, whichever component
+    // hears the pause first: the pause save must not depend on the order of the listeners.
+    static bool isBusyBeforeThisFrame();
 
     static void None(const std::any& data = {});
     static void LoadMain(const std::any& data = {});
@@ -62,6 +66,8 @@ class GameStateManager : public Component {
     static void CurrentState(GameState state);
 
     static inline bool isBusy_ = false;
+    static inline bool busyBefore_ = false;
+    static inline int64_t busyChangedFrame_ = -1;
     GameState lastState = GameState::None;
     GameState current = GameState::None;
 };

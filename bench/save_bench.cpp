@@ -1,0 +1,81 @@
+// One save and one load of a GameData with 20 items in each of the eight lists: the
+// serialisation alone, and with the file on disk.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "game/data/GameDataCodec.h"
+#include "game/data/SaveFile.h"
+
+namespace {
+
+GameData Sample() {
+    GameData data;
+    data.user->totalCoin(12345);
+    data.user->Source("store");
+    data.user->SetLuckyWheelOpenedGiftState(1, true);
+    for (const auto& l : GameData::Lists())
+        for (int i = 0; i < 20; ++i) {
+            SaveData item;
+            item.id = std::string(l.name) + "_" + std::to_string(i);
+            item.isUnlocked = i % 3 == 0;
+            item.isSelected = i == 0;
+            item.unlockPay = i;
+            (data.*l.items).push_back(item);
+        }
+    return data;
+}
+
+struct DataFolder {
+    DataFolder() {
+        path = (std::filesystem::temp_directory_path() / ("starfall-bench-" + std::to_string(getpid())))
+                   .string();
+        std::filesystem::create_directories(path);
+        previous = Application::persistentDataPath();
+        Application::persistentDataPath(path);
+        Log::SetConsoleEnabled(false);
+    }
+    ~DataFolder() {
+        Application::persistentDataPath(previous);
+        std::filesystem::remove_all(path);
+        Log::SetConsoleEnabled(true);
+    }
+    std::string path, previous;
+};
+
+void BM_SaveSerialise(benchmark::State& state) {
+    GameData data = Sample();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GameDataCodec::Encode(data));
+}
+BENCHMARK(BM_SaveSerialise);
+
+void BM_LoadDeserialise(benchmark::State& state) {
+    std::vector<uint8_t> bytes = GameDataCodec::Encode(Sample());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GameDataCodec::Decode(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_LoadDeserialise);
+
+void BM_SaveToDisk(benchmark::State& state) {
+    DataFolder folder;
+    GameData data = Sample();
+    for (auto _ : state)
+        SaveFile::SaveData("GameData", data);
+}
+BENCHMARK(BM_SaveToDisk);
+
+void BM_LoadFromDisk(benchmark::State& state) {
+    DataFolder folder;
+    SaveFile::SaveData("GameData", Sample());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveFile::LoadData("GameData"));
+}
+BENCHMARK(BM_LoadFromDisk);
+
+} // namespace

@@ -1,0 +1,5 @@
+#pragma once
+#include "game/data/DecorationItem.h"
+
+// One carpets item of the room.
+class CarpetData : public DecorationItem {};

@@ -1,0 +1,5 @@
+#pragma once
+#include "game/data/CeillingData.h"
+#include "game/data/DecorationAsset.h"
+
+class CeillingAsset : public DecorationAsset<CeillingData> {};

@@ -1,0 +1,5 @@
+#pragma once
+#include "game/data/DecorationItem.h"
+
+// One chairs item of the room.
+class ChairData : public DecorationItem {};

@@ -1,0 +1,5 @@
+#pragma once
+#include "game/data/ChairData.h"
+#include "game/data/DecorationAsset.h"
+
+class ChairsAsset : public DecorationAsset<ChairData> {};

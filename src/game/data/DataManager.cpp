@@ -1,0 +1,222 @@
+#include "game/data/DataManager.h"
+
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/resources/Resources.h"
+#include "engine/routine/Wait.h"
+#include "engine/text/Format.h"
+#include "engine/time/SystemClock.h"
+#include "engine/time/Time.h"
+#include "game/core/FileExtend.h"
+#include "game/data/CatalogueJson.h"
+#include "game/data/DataServices.h"
+#include "game/data/SaveFile.h"
+#include "game/flow/GameStateManager.h"
+
+namespace {
+
+constexpr const char* SaveName = "GameData";
+
+// "value + 1" as the record's setters expect it: wrapping, so that the positive-only rule
+// refuses the step instead of the addition overflowing.
+int32_t Next(int32_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(v) + 1u);
+}
+
+std::string Milliseconds(DateTime since) {
+    return ToString((SystemClock::UtcNow() - since).TotalMilliseconds(), "");
+}
+
+template <class T> std::shared_ptr<T> LoadCatalogue(std::string_view path) {
+    auto json = Resources::LoadJson(path);
+    if (!json) {
+        Log::Error("[LoadData] Missing catalogue " + std::string(path));
+        return nullptr;
+    }
+    auto asset = std::make_shared<T>();
+    CatalogueJson::FromJson(*json, *asset);
+    return asset;
+}
+
+} // namespace
+
+::UserData* DataManager::UserData() {
+    return gameData_ && gameData_->user ? &*gameData_->user : nullptr;
+}
+
+::GameConfig* DataManager::GameConfig() {
+    DataManager* dm = instance.get();
+    return dm && dm->configAsset ? &dm->configAsset->gameConfig : nullptr;
+}
+
+void DataManager::Awake() {
+    instance = this;
+    LoadMissingAssets();
+}
+
+void DataManager::OnDestroy() {
+    if (instance == this) instance.reset();
+}
+
+void DataManager::LoadMissingAssets() {
+    if (!levelAsset) {
+        levelAsset = std::make_shared<::LevelAsset>();
+        if (auto json = Resources::LoadJson("data/levels"))
+            levelAsset->FromJson(*json);
+        else
+            Log::Error("[LoadData] Missing catalogue data/levels");
+    }
+    if (!configAsset) {
+        configAsset = std::make_shared<ConfigAsset>();
+        if (auto json = Resources::LoadJson("data/config"))
+            configAsset->FromJson(*json);
+        else
+            Log::Error("[LoadData] Missing catalogue data/config");
+    }
+    if (!skinsAsset) skinsAsset = LoadCatalogue<SkinsAsset>("data/walls");
+    if (!windowsAsset) windowsAsset = LoadCatalogue<WindowsAsset>("data/windows");
+    if (!floorsAsset) floorsAsset = LoadCatalogue<FloorsAsset>("data/floors");
+    if (!ceillingAsset) ceillingAsset = LoadCatalogue<CeillingAsset>("data/ceillings");
+    if (!carpetsAsset) carpetsAsset = LoadCatalogue<CarpetsAsset>("data/carpets");
+    if (!chairsAsset) chairsAsset = LoadCatalogue<ChairsAsset>("data/chairs");
+    if (!tablesAsset) tablesAsset = LoadCatalogue<TablesAsset>("data/tables");
+    if (!lampsAsset) lampsAsset = LoadCatalogue<LampsAsset>("data/lamps");
+}
+
+void DataManager::FillDecorations(::GameData& data) const {
+    const ItemCatalogue* catalogues[] = {skinsAsset.get(),    windowsAsset.get(), floorsAsset.get(),
+                                         ceillingAsset.get(), carpetsAsset.get(), chairsAsset.get(),
+                                         tablesAsset.get(),   lampsAsset.get()};
+    const auto& lists = ::GameData::Lists();
+    // A category without a catalogue keeps the records it was loaded with.
+    for (size_t i = 0; i < lists.size(); ++i)
+        if (catalogues[i]) data.*lists[i].items = catalogues[i]->itemSaveList();
+}
+
+void DataManager::ApplyDecorations(const ::GameData& data) {
+    ItemCatalogue* catalogues[] = {skinsAsset.get(),    windowsAsset.get(), floorsAsset.get(),
+                                   ceillingAsset.get(), carpetsAsset.get(), chairsAsset.get(),
+                                   tablesAsset.get(),   lampsAsset.get()};
+    const auto& lists = ::GameData::Lists();
+    for (size_t i = 0; i < lists.size(); ++i)
+        if (catalogues[i]) catalogues[i]->ConvertToData(data.*lists[i].items);
+}
+
+void DataManager::Load() {
+    DateTime start = SystemClock::UtcNow();
+    DataManager* dm = instance.get();
+    if (!dm) throw std::runtime_error("Data Manager instance is NULL. Maybe it hasn't been created.");
+    auto data = std::make_unique<::GameData>();
+
+    if (!levelAssetCopy_) {
+        levelAssetCopy_ = std::make_unique<::LevelAsset>();
+        if (dm->levelAsset)
+            levelAssetCopy_->allLevels.insert(levelAssetCopy_->allLevels.end(),
+                                              dm->levelAsset->allLevels.begin(),
+                                              dm->levelAsset->allLevels.end());
+    } else {
+        Log::Info("LevelAsset is not NULL");
+    }
+
+    std::string prefix;
+    if (auto loaded = SaveFile::LoadData(SaveName)) {
+        if (loaded->user) {
+            data->user = std::move(loaded->user);
+            ::UserData& user = *data->user;
+            if (SystemClock::Now() - user.LastTimeUpdate() >= TimeSpan::FromSeconds(900))
+                user.Session(Next(user.Session()));
+            int build = DataServices::BundleVersion();
+            if (user.VersionInstall() == 0) user.VersionInstall(build);
+            user.VersionCurrent(build);
+        }
+        // The decoration records stay in the data as well, so that a category whose catalogue
+        // is missing still saves what it was loaded with.
+        for (const auto& l : ::GameData::Lists())
+            data.get()->*l.items = std::move((*loaded).*l.items);
+        dm->ApplyDecorations(*data);
+        prefix = "LoadData in ";
+    } else {
+        data->user->Session(Next(data->user->Session()));
+        prefix = "CreateData in ";
+    }
+    Log::Info(prefix + Milliseconds(start) + "ms");
+
+    gameData_ = std::move(data);
+    ::UserData& user = *gameData_->user;
+    if (user.TotalTimePlay() == 0) {
+        IsFirstTime = true;
+        user.TotalTimePlay(1);
+    }
+    OnLoaded.Invoke(gameData_.get());
+}
+
+Routine DataManager::DoLoad() {
+    if (!instance) co_return;
+    float elapsed = 0;
+    if (gameData_) {
+        Log::Warning("GameData not NULL");
+    } else {
+        try {
+            Load();
+        } catch (const std::exception& e) {
+            Log::Exception(e);
+        }
+    }
+    while (!gameData_ && elapsed < 5) {
+        Log::Warning("GameData load " + ToString(static_cast<double>(elapsed), "0.0"));
+        elapsed += Time::deltaTime();
+        co_await Wait::NextFrame();
+    }
+    if (!gameData_) {
+        // Never leave the game without data: play on with a fresh record, which is not saved
+        // over the old file until it is kept aside (see SaveFile).
+        Log::Error("GameData did not load: starting with fresh data");
+        gameData_ = std::make_unique<::GameData>();
+        OnLoaded.Invoke(gameData_.get());
+    }
+}
+
+void DataManager::Save(bool saveCloud) {
+    DataManager* dm = instance.get();
+    if (!dm || !gameData_ || !gameData_->user) return;
+    DateTime start = SystemClock::UtcNow();
+    gameData_->user->LastTimeUpdate(SystemClock::Now());
+    dm->FillDecorations(*gameData_);
+    Log::Info("ConvertData in " + Milliseconds(start) + "ms");
+    SaveFile::SaveData(SaveName, *gameData_);
+    Log::Info("SaveData in " + Milliseconds(start) + "ms");
+    if (saveCloud) Log::Info("Save cloud is not implement!");
+}
+
+void DataManager::Reset() {
+    FileExtend::DeleteFile(FileExtend::FileNameToPath(std::string(SaveName) + ".gd"));
+    PlayerPrefs::DeleteAll();
+    Log::Info("Reset game data");
+}
+
+void DataManager::ResetAndUpdateData() {
+    try {
+        Reset();
+        Log::Info("Reset and Update data to BUILD!!!");
+    } catch (const std::exception& e) {
+        Log::Error("Please update and save DATA before build!!!");
+        Log::Exception(e);
+    }
+}
+
+void DataManager::OnApplicationPause(bool paused) {
+    if (paused && saveOnPause && !GameStateManager::isBusyBeforeThisFrame()) Save(false);
+}
+
+void DataManager::OnApplicationQuit() {
+    if (saveOnQuit) Save(true);
+}
+
+void DataManager::Unload() {
+    gameData_.reset();
+    levelAssetCopy_.reset();
+    IsFirstTime = false;
+    selectedLevel = -1;
+}

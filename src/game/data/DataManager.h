@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/core/Event.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/data/CarpetsAsset.h"
+#include "game/data/CeillingAsset.h"
+#include "game/data/ChairsAsset.h"
+#include "game/data/ConfigAsset.h"
+#include "game/data/FloorsAsset.h"
+#include "game/data/GameData.h"
+#include "game/data/LampsAsset.h"
+#include "game/data/LevelAsset.h"
+#include "game/data/SkinsAsset.h"
+#include "game/data/TablesAsset.h"
+#include "game/data/WindowsAsset.h"
+
+// Owns the player's persistent state: loads the save file (or starts fresh), counts sessions,
+// stamps versions, announces that data is ready, and writes everything back on pause, quit and
+// request. Decoration state goes through the save file's eight lists: they are filled from the
+// catalogues before every save and applied to them after a load.
+class DataManager : public Component {
+  public:
+    // Scene settings. Awake loads what the scene left unset from assets/data.
+    std::shared_ptr<::LevelAsset> levelAsset;
+    std::shared_ptr<ConfigAsset> configAsset;
+    bool saveOnPause = true;
+    bool saveOnQuit = true;
+    std::shared_ptr<SkinsAsset> skinsAsset;
+    std::shared_ptr<WindowsAsset> windowsAsset;
+    std::shared_ptr<FloorsAsset> floorsAsset;
+    std::shared_ptr<CeillingAsset> ceillingAsset;
+    std::shared_ptr<CarpetsAsset> carpetsAsset;
+    std::shared_ptr<ChairsAsset> chairsAsset;
+    std::shared_ptr<TablesAsset> tablesAsset;
+    std::shared_ptr<LampsAsset> lampsAsset;
+
+    static inline Ref<DataManager> instance;
+    static inline int32_t selectedLevel = -1; // -1: the frontier level
+    static inline bool IsFirstTime = false;
+    static inline bool adInterOrRewardClicked = false;
+    static inline Event<::GameData*> OnLoaded;
+
+    static ::GameData* gameData() { return gameData_.get(); }
+    static ::UserData* UserData();
+    static ::GameConfig* GameConfig();
+    static ::LevelAsset* LevelAsset() { return levelAssetCopy_.get(); }
+
+    // Builds or loads the data; throws std::runtime_error when no instance exists.
+    static void Load();
+    // Loads unless data exists, then waits up to 5 s for it; starts fresh if it never came.
+    static Routine DoLoad();
+    static void Save(bool saveCloud);
+    // Deletes the save file and every preference; the data in memory stays.
+    static void Reset();
+    void ResetAndUpdateData();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    // Forgets the loaded data and the level copy (tests: a new process).
+    static void Unload();
+
+  private:
+    void LoadMissingAssets();
+    void FillDecorations(::GameData& data) const;
+    void ApplyDecorations(const ::GameData& data);
+
+    static inline std::unique_ptr<::GameData> gameData_;
+    static inline std::unique_ptr<::LevelAsset> levelAssetCopy_;
+};

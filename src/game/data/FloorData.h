@@ -1,0 +1,5 @@
+#pragma once
+#include "game/data/DecorationItem.h"
+
+// One floors item of the room.
+class FloorData : public DecorationItem {};

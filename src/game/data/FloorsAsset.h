@@ -1,0 +1,5 @@
+#pragma once
+#include "game/data/DecorationAsset.h"
+#include "game/data/FloorData.h"
+
+class FloorsAsset : public DecorationAsset<FloorData> {};

@@ -1,0 +1,12 @@
+#pragma once
+#include <vector>
+
+#include "game/data/SaveData.h"
+
+// What the data manager needs of a catalogue to carry its state through the save file.
+class ItemCatalogue {
+  public:
+    virtual ~ItemCatalogue() = default;
+    virtual std::vector<SaveData> itemSaveList() const = 0;
+    virtual void ConvertToData(const std::vector<SaveData>& saveData) = 0;
+};

@@ -1,0 +1,5 @@
+#pragma once
+#include "game/data/DecorationItem.h"
+
+// One lamps item of the room.
+class LampData : public DecorationItem {};

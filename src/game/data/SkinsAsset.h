@@ -1,0 +1,5 @@
+#pragma once
+#include "game/data/DecorationAsset.h"
+#include "game/data/SkinData.h"
+
+class SkinsAsset : public DecorationAsset<SkinData> {};

@@ -1,0 +1,5 @@
+#pragma once
+#include "game/data/DecorationItem.h"
+
+// One tables item of the room.
+class TableData : public DecorationItem {};
