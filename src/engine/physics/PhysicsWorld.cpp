@@ -13,7 +13,7 @@
 #include "engine/scene/World.h"
 
 namespace {
-std::unique_ptr<PhysicsWorld> g_world;
+PhysicsWorld* g_world = nullptr; // owned by the engine it was installed in
 Engine* g_engine = nullptr;
 
 // Box2D misbehaves on degenerate shapes; anything thinner acts as this.
@@ -422,6 +422,7 @@ struct PhysicsWorldImpl : b2ContactListener {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>(this)) {}
 
 PhysicsWorld::~PhysicsWorld() {
+    if (g_world == this) g_world = nullptr;
     // The b2World frees every body and fixture; components only need to forget theirs.
     for (Rigidbody2D* rb : impl_->bodies) {
         rb->world_ = nullptr;
@@ -437,7 +438,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
-    return g_world && g_engine && g_engine == Engine::Current() ? g_world.get() : nullptr;
+    return g_world && g_engine && g_engine == Engine::Current() ? g_world : nullptr;
 }
 
 Vector2 PhysicsWorld::gravity() const {
@@ -502,10 +503,10 @@ void PhysicsWorld::AdoptActiveComponents() {
 }
 
 void InstallPhysics(Engine& engine) {
-    if (g_world && g_engine && g_engine == Engine::Current()) g_engine->RemoveSystem(g_world.get());
-    g_world.reset();
-    g_world = std::make_unique<PhysicsWorld>();
+    if (g_world && g_engine == &engine && g_engine == Engine::Current()) return; // already there
+    auto world = std::make_unique<PhysicsWorld>();
+    g_world = world.get();
     g_engine = &engine;
-    engine.AddSystem(g_world.get());
+    engine.AddOwnedSystem(std::move(world));
     g_world->AdoptActiveComponents();
 }

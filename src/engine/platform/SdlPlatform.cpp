@@ -13,7 +13,6 @@
 
 namespace {
 SdlPlatform* g_current = nullptr;
-std::unique_ptr<SdlPlatform> g_installed;
 Engine* g_installedIn = nullptr;
 
 // SDL's mouse buttons to ours (0 left, 1 right, 2 middle); -1 for the others.
@@ -303,10 +302,8 @@ bool SdlPlatform::InjectQuit() {
 }
 
 void InstallPlatform(Engine& engine, bool headless) {
-    if (g_installed && g_installedIn && g_installedIn == Engine::Current())
-        g_installedIn->RemoveSystem(g_installed.get());
-    g_installed.reset();
-    g_installed = std::make_unique<SdlPlatform>(headless, engine.options().width, engine.options().height);
+    // The engine owns the platform, so it goes away with the engine and before any static state.
+    if (g_current && g_installedIn == &engine) return;
     g_installedIn = &engine;
-    engine.AddSystem(g_installed.get());
+    engine.AddOwnedSystem(std::make_unique<SdlPlatform>(headless, engine.options().width, engine.options().height));
 }
