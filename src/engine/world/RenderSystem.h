@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/loop/Engine.h"
@@ -36,14 +37,21 @@ public:
     void Render() override;
     void PollEvents() override;
 
+    // The frame's clear colour when no camera clears it to its background colour.
     Color clearColor{0.07f, 0.09f, 0.23f, 1};
     // Output size in pixels.
     Vector2 screenSize() const;
+
+    // Writes the current frame as a PNG (a window's frame is drawn again to be read back).
+    bool SaveScreenshot(const std::string& path);
+    // Renderers the world pass drew in the last frame.
+    int worldDrawCount() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-// Creates the render system for the engine's options, adds it, and sets the screenshot handler.
+// Creates the render system for the engine's options, adds it (the engine owns it), and sets the
+// screenshot handler. A second call for the same engine keeps the first system.
 void InstallRendering(Engine& engine);
