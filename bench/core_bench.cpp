@@ -3,22 +3,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/loop/Engine.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/ObjectPool.h"
 
 namespace {
-EngineOptions CoreBenchOptions() {
-    EngineOptions o;
-    o.fast = true;
-    o.headless = true;
-    o.writeLogFile = false;
-    o.dataDir = (std::filesystem::temp_directory_path() / "starfall-bench").string();
-    o.rootScene = "BenchRoot";
-    o.logLevel = LogLevel::Error;
-    return o;
-}
-
 struct Counter {
     int hits = 0;
     void OnMove(const std::any& p) {
@@ -27,7 +17,7 @@ struct Counter {
 };
 
 void PostToTenListeners(benchmark::State& state) {
-    Engine engine(CoreBenchOptions());
+    Engine engine(BenchEngineOptions());
     engine.Step();
     EventDispatcher* bus = EventDispatcher::Instance();
     std::vector<Counter> listeners(10);
@@ -39,7 +29,7 @@ void PostToTenListeners(benchmark::State& state) {
 }
 
 void SpawnAndRecycle(benchmark::State& state) {
-    Engine engine(CoreBenchOptions());
+    Engine engine(BenchEngineOptions());
     engine.Step();
     Prefab puff("Smoke", [](GameObject& root) { GameObject::Create("Sprite", &root); });
     ObjectPool::CreatePool(puff, 10);

@@ -2,23 +2,13 @@
 
 #include <filesystem>
 
+#include "BenchSupport.h"
 #include "engine/loop/Engine.h"
 #include "engine/routine/Wait.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tween.h"
 
 namespace {
-EngineOptions BenchOptions() {
-    EngineOptions o;
-    o.fast = true;
-    o.headless = true;
-    o.writeLogFile = false;
-    o.dataDir = (std::filesystem::temp_directory_path() / "starfall-bench").string();
-    o.rootScene = "BenchRoot";
-    o.logLevel = LogLevel::Error;
-    return o;
-}
-
 class Looper : public Component {
 public:
     Routine Loop() {
@@ -28,14 +18,14 @@ public:
 } // namespace
 
 static void BM_EmptyFrame(benchmark::State& state) {
-    Engine engine(BenchOptions());
+    Engine engine(BenchEngineOptions());
     engine.Step();
     for (auto _ : state) engine.Step();
 }
 BENCHMARK(BM_EmptyFrame);
 
 static void BM_Resume1000RoutinesPerFrame(benchmark::State& state) {
-    Engine engine(BenchOptions());
+    Engine engine(BenchEngineOptions());
     engine.Step();
     auto* host = GameObject::Create("host")->AddComponent<Looper>();
     for (int i = 0; i < 1000; ++i) host->StartRoutine(host->Loop());
@@ -44,7 +34,7 @@ static void BM_Resume1000RoutinesPerFrame(benchmark::State& state) {
 BENCHMARK(BM_Resume1000RoutinesPerFrame);
 
 static void BM_Advance1000TweensPerFrame(benchmark::State& state) {
-    Engine engine(BenchOptions());
+    Engine engine(BenchEngineOptions());
     engine.Step();
     std::vector<float> values(1000);
     for (auto& v : values)

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "BenchSupport.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/world/Camera.h"
@@ -12,13 +13,7 @@
 
 namespace {
 EngineOptions WorldBenchOptions() {
-    EngineOptions o;
-    o.fast = true;
-    o.headless = true;
-    o.writeLogFile = false;
-    o.dataDir = (std::filesystem::temp_directory_path() / "starfall-bench").string();
-    o.rootScene = "BenchRoot";
-    o.logLevel = LogLevel::Error;
+    EngineOptions o = BenchEngineOptions();
     o.width = 540, o.height = 960;
     return o;
 }
