@@ -1,0 +1,79 @@
+#include "content/battle/BattleDevDriver.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/routine/Wait.h"
+#include "engine/time/Time.h"
+#include "game/audio/MusicManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/data/DataManager.h"
+#include "game/flow/GameStateManager.h"
+#include "game/gameplay/EventPayload.h"
+
+namespace {
+void Post(EventID id, const std::any& param = {}) {
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(id, param);
+}
+} // namespace
+
+void BattleDevDriver::OnEnable() {
+    if (auto* bus = EventDispatcher::Instance())
+        bus->RegisterListener(EventID::OnSetHeart, EventCallback(this, &BattleDevDriver::OnSetHeart));
+}
+
+void BattleDevDriver::OnDisable() {
+    if (auto* bus = EventDispatcher::Instance())
+        bus->RemoveListener(EventID::OnSetHeart, EventCallback(this, &BattleDevDriver::OnSetHeart));
+}
+
+void BattleDevDriver::Start() {
+    if (auto* user = DataManager::UserData(); user && user->TotalTimePlay() < 2) {
+        // Level play waits for the tutorial; the developer scene skips it.
+        Log::Info("[BattleDev] tutorial marked as seen");
+        user->TotalTimePlay(2);
+    }
+    GameStateManager::Play();
+}
+
+void BattleDevDriver::Update() {
+    Post(EventID::OnStartGame);
+    if (GameStateManager::CurrentState() != GameState::Play) return;
+    elapsedTime += Time::deltaTime();
+    timerSpawnBuff += Time::deltaTime();
+    if (timerSpawnBuff >= 30) {
+        timerSpawnBuff = 0;
+        Post(EventID::OnSpawnBuff);
+    }
+    auto* user = DataManager::UserData();
+    if (!user) return;
+    // Past the last target the last one repeats.
+    const int target = expCummulative[std::min<size_t>(levelCurrent, expCummulative.size() - 1)];
+    if (user->totalExp() >= target) {
+        ++levelCurrent;
+        Post(EventID::OnCompleteLevel);
+        Post(EventID::OnChangeSkin, std::min(levelCurrent, 4));
+        user->totalExp(0);
+    }
+}
+
+void BattleDevDriver::OnSetHeart(const std::any& param) {
+    if (EventPayload::Int(param).value_or(1) != 0) return;
+    Post(EventID::OnSetScore, elapsedTime);
+    GameStateManager::WaitGameOver();
+    StartRoutine(DoGameOverAndRestart());
+}
+
+Routine BattleDevDriver::DoGameOverAndRestart() {
+    MusicManager::Stop(nullptr, true, 1.5f);
+    co_await Wait::Seconds(1.5);
+    GameStateManager::GameOver();
+    co_await Wait::Seconds(restartDelay);
+    elapsedTime = 0;
+    timerSpawnBuff = 0;
+    levelCurrent = 0;
+    Post(EventID::OnRestartGame);
+    Post(EventID::OnDestroyMete);
+    Post(EventID::OnChangeSkin, 0);
+    MusicManager::Play(nullptr, 0, true, 0.5f, 0);
+}

@@ -1,0 +1,15 @@
+#include "engine/ui/CanvasGroup.h"
+
+bool CanvasGroup::AllowsInteraction(const GameObject& obj) {
+    for (const GameObject* o = &obj; o; o = SceneDetail::ParentOf(*o)) {
+        bool stop = false;
+        for (const auto& c : o->components()) {
+            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            if (!g || !g->enabled()) continue;
+            if (!g->interactable) return false;
+            if (g->ignoreParentGroups) stop = true;
+        }
+        if (stop) break;
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+#include "game/gameplay/BuffHeart.h"
+
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/time/Time.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/ObjectPool.h"
+#include "game/gameplay/EffectManager.h"
+
+void BuffHeart::Awake() {
+    rb_ = GetComponent<Rigidbody2D>();
+}
+
+void BuffHeart::OnEnable() {
+    // Pooled copies come back with their last life's values.
+    isGround = false;
+    _timer = 0;
+    if (auto* bus = EventDispatcher::Instance())
+        bus->RegisterListener(EventID::OnDestroyMete, EventCallback(this, &BuffHeart::OnDestroyMete));
+}
+
+void BuffHeart::OnDisable() {
+    if (auto* bus = EventDispatcher::Instance())
+        bus->RemoveListener(EventID::OnDestroyMete, EventCallback(this, &BuffHeart::OnDestroyMete));
+}
+
+void BuffHeart::FixedUpdate() {
+    if (!isGround) {
+        if (rb_) rb_->velocity({0, -_moveSpeed});
+        return;
+    }
+    _timer += Time::fixedDeltaTime();
+    if (_timer >= timeSpawn) ObjectPool::Recycle(&gameObject());
+}
+
+void BuffHeart::OnTriggerEnter2D(Collider2D& other) {
+    if (!gameObject().activeInHierarchy()) return;
+    GameObject& hit = other.gameObject();
+    if (hit.CompareTag("Ground")) {
+        isGround = true;
+        if (rb_) rb_->velocity({0, 0});
+    } else if (hit.CompareTag("Player")) {
+        ObjectPool::Recycle(&gameObject());
+    }
+}
+
+void BuffHeart::OnDestroyMete(const std::any&) {
+    if (auto* effects = EffectManager::instance.get()) effects->ShowSmoke(transform().position());
+    ObjectPool::Recycle(&gameObject());
+}

@@ -1,0 +1,148 @@
+#include "game/gameplay/GamePlayManager.h"
+
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/routine/Wait.h"
+#include "engine/tween/Shortcuts.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/ObjectPool.h"
+#include "game/data/DataManager.h"
+#include "game/flow/GameStateManager.h"
+#include "game/gameplay/EventPayload.h"
+#include "game/gameplay/Map.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/gameplay/ScreenRange.h"
+
+namespace {
+constexpr float kScrollSeconds = 3;
+constexpr float kRestartDelay = 1;
+
+void Post(EventID id, const std::any& param = {}) {
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(id, param);
+}
+} // namespace
+
+void GamePlayManager::OnEnable() {
+    if (auto* bus = EventDispatcher::Instance()) {
+        bus->RegisterListener(EventID::OnRestartGame, EventCallback(this, &GamePlayManager::OnRestartGame));
+        bus->RegisterListener(EventID::OnStartGame, EventCallback(this, &GamePlayManager::OnStartGame));
+        bus->RegisterListener(EventID::OnCompleteLevel,
+                              EventCallback(this, &GamePlayManager::OnCompleteLevel));
+        bus->RegisterListener(EventID::OnSpawnBuff, EventCallback(this, &GamePlayManager::OnSpawnBuff));
+    }
+    rangeDrop = ScreenRange::Scaled(refMoveRange, refScreenRatio);
+    idMap = 0;
+    if (map.size() < 2) Log::Warning("[GamePlayManager] the map table needs at least 2 sections");
+    SpawnMap(0, bgCurrent.get());
+    SpawnMap(1, bgNext.get());
+}
+
+void GamePlayManager::OnDisable() {
+    if (auto* bus = EventDispatcher::Instance()) {
+        bus->RemoveListener(EventID::OnRestartGame, EventCallback(this, &GamePlayManager::OnRestartGame));
+        bus->RemoveListener(EventID::OnStartGame, EventCallback(this, &GamePlayManager::OnStartGame));
+        bus->RemoveListener(EventID::OnCompleteLevel, EventCallback(this, &GamePlayManager::OnCompleteLevel));
+        bus->RemoveListener(EventID::OnSpawnBuff, EventCallback(this, &GamePlayManager::OnSpawnBuff));
+    }
+}
+
+void GamePlayManager::SpawnMap(int index, Transform* holder) {
+    if (index < 0 || index >= static_cast<int>(map.size()) || !map[index]) return;
+    GameObject* section = ObjectPool::Spawn(map[index], holder);
+    curMap = section->GetComponent<Map>();
+}
+
+void GamePlayManager::OnStartGame(const std::any&) {
+    if (isGameBegun) return;
+    auto* user = DataManager::UserData();
+    if (!user || user->TotalTimePlay() < 2) return;
+    if (!playerTemplate) {
+        Log::Error("[GamePlayManager] no player template");
+        return;
+    }
+    Vector3 at = playerSpawnTrasform ? playerSpawnTrasform->position() : Vector3{};
+    GameObject* player = playerTemplate->Instantiate(&transform(), at);
+    _playerClone = player->GetComponent<PlayerController>();
+    StartRoutine(DoSpawnMete(kRestartDelay));
+    isGameBegun = true;
+}
+
+void GamePlayManager::OnRestartGame(const std::any&) {
+    GameStateManager::Play();
+    StartRoutine(DoSpawnMete(kRestartDelay));
+}
+
+void GamePlayManager::OnSpawnBuff(const std::any&) {
+    DropFrom(buffTemplates, 0.7f);
+}
+
+void GamePlayManager::DropFrom(const std::vector<PrefabPtr>& templates, float scale) {
+    if (templates.empty()) return;
+    const PrefabPtr& pick = templates[Random::Range(0, static_cast<int>(templates.size()))];
+    if (!pick) return;
+    GameObject* obj = ObjectPool::Spawn(pick, meteSpawn.get());
+    obj->transform().localScale({scale, scale, scale});
+    obj->transform().position({Random::Range(-rangeDrop, rangeDrop), SpawnHeight, 0});
+}
+
+Routine GamePlayManager::DoSpawnMete(float firstDelay) {
+    co_await Wait::Seconds(firstDelay);
+    isGameBegun = true;
+    if (meteTemplates.empty()) co_return;
+    for (;;) {
+        if (GameStateManager::CurrentState() == GameState::GameOver || isComplete) co_return;
+        DropFrom(meteTemplates, 0.5f);
+        co_await Wait::Seconds(Random::Range(0.1f, 0.5f));
+    }
+}
+
+void GamePlayManager::OnCompleteLevel(const std::any& param) {
+    // Our own posts carry a flag; only the HUD's bare post starts a sequence.
+    if (param.has_value()) return;
+    StartRoutine(DoCompleteLevel());
+}
+
+Routine GamePlayManager::DoCompleteLevel() {
+    SoundManager::Play("win");
+    if (_playerClone) _playerClone->transform().position({0, 0, 0});
+    Post(EventID::OnDestroyMete);
+    isComplete = true;
+    Post(EventID::OnCompleteLevel, true);
+
+    if (bgCurrent && bgNext) {
+        Vector3 current = bgCurrent->position();
+        Vector3 d = bgNext->position() - current;
+        Tweens::DOMove(*bgCurrent, current - d, kScrollSeconds);
+        Tweens::DOMove(*bgNext, current, kScrollSeconds);
+    }
+    co_await Wait::Seconds(kScrollSeconds);
+
+    isComplete = false;
+    Post(EventID::OnCompleteLevel, false);
+    StartRoutine(DoSpawnMete(kRestartDelay));
+
+    if (bgCurrent && bgNext) {
+        // The scroll may still owe its last step this frame; land it before moving the holders on.
+        Tween::Complete(static_cast<const Object*>(bgCurrent.get()));
+        Tween::Complete(static_cast<const Object*>(bgNext.get()));
+        if (bgCurrent->childCount() > 0) ObjectPool::Recycle(&bgCurrent->GetChild(0)->gameObject());
+        bgCurrent->position(offSetMap);
+        std::swap(bgCurrent, bgNext);
+    }
+
+    const int a = idMap;
+    idMap = a + 1;
+    if (a + 2 >= static_cast<int>(map.size())) idMap = 0;
+    SpawnMap(idMap + 1, bgNext.get());
+}
+
+void GamePlayManager::WaitComplete() {
+    GameStateManager::WaitComplete();
+}
+
+void GamePlayManager::WaitGameOver() {
+    GameStateManager::WaitGameOver();
+}

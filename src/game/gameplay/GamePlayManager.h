@@ -1,0 +1,57 @@
+#pragma once
+#include <any>
+#include <vector>
+
+#include "engine/math/Vector.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Prefab.h"
+#include "engine/scene/Ref.h"
+
+class Map;
+class PlayerController;
+class Transform;
+
+// Runs a level in the battle scene: creates the character when the start countdown is over,
+// drops meteorites at random places every 0.1 to 0.5 s, drops a heart when asked, and at a level
+// completion clears the screen and scrolls the backdrop to the next map section.
+class GamePlayManager : public Component {
+  public:
+    static constexpr float SpawnHeight = 9;
+
+    PrefabPtr playerTemplate;
+    Ref<Transform> playerSpawnTrasform;
+    std::vector<PrefabPtr> meteTemplates;
+    std::vector<PrefabPtr> buffTemplates;
+    Ref<Transform> meteSpawn;
+    float refMoveRange = 7.5f;
+    float refScreenRatio = 1.6f;
+    float rangeDrop = 0;
+    bool isComplete = false;
+    bool isGameBegun = false;
+    Ref<Transform> bgCurrent, bgNext;
+    std::vector<PrefabPtr> map;
+    int idMap = 0;
+    Vector3 offSetMap{27.61f, 0, 0};
+    Ref<PlayerController> _playerClone;
+    Ref<Map> curMap;
+
+    // Hooks for scene wiring.
+    void WaitComplete();
+    void WaitGameOver();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void OnRestartGame(const std::any& param);
+    void OnStartGame(const std::any& param);
+    void OnCompleteLevel(const std::any& param);
+    void OnSpawnBuff(const std::any& param);
+
+    Routine DoSpawnMete(float firstDelay);
+    Routine DoCompleteLevel();
+    void SpawnMap(int index, Transform* holder);
+    void DropFrom(const std::vector<PrefabPtr>& templates, float scale);
+};

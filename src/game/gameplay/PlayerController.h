@@ -1,0 +1,38 @@
+#pragma once
+#include <any>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+class Rigidbody2D;
+class Transform;
+
+// The character: walks sideways on the move direction, stays inside the screen, counts its lives
+// against meteorites and hearts, and dies on the hit that takes the last one.
+class PlayerController : public Component {
+  public:
+    Ref<Transform> _player; // the visual child mirrored to face the move direction
+    Ref<Rigidbody2D> m_rb;
+    float _moveSpeed = 15;
+    bool isDead = false;
+    int _heart = 3;
+    int maxHeart = 3;
+    float refMoveRange = 7.5f;
+    float refScreenRatio = 1.6f;
+    float moveRange = 0;
+
+    bool IsDead() const { return isDead; }
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+
+  private:
+    void OnClickButtonMove(const std::any& param);
+    void OnRestartGame(const std::any& param);
+    void Die();
+    void Vibrate();
+};
