@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
                     Application::buildNumber());
         return 0;
     }
+    // Nobody looks at a headless fast run: draw only what a screenshot needs.
+    if (cl.options.headless && cl.options.fast) cl.options.renderOnlyWhenNeeded = true;
     RegisterContent();
     Engine engine(cl.options);
     AttachRuntimeSystems(engine);

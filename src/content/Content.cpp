@@ -4,20 +4,25 @@
 
 #include "content/battle/BattleContent.h"
 #include "content/gallery/GalleryContent.h"
+#include "content/idle/IdleContent.h"
+#include "content/root/RootContent.h"
+#include "content/uidemo/UiDemoContent.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/loop/Engine.h"
 #include "engine/net/WebRequest.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/ui/UISystem.h"
 #include "engine/world/RenderSystem.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/PlayReport.h"
 
 void RegisterContent() {
-    SceneManager::RegisterBuilder("Root", [](Scene&) { GameObject::Create("Main"); });
+    RegisterRootContent();
+    RegisterIdleContent();
     RegisterBattleContent();
     RegisterGalleryContent();
+    RegisterUiDemoContent();
 }
 
 void AttachRuntimeSystems(Engine& engine) {
@@ -27,4 +32,6 @@ void AttachRuntimeSystems(Engine& engine) {
     InstallPhysics(engine);
     InstallNet(engine);
     engine.AddOwnedSystem(std::make_unique<AudioSystem>(engine.options().headless));
+    PlayReport::Install(engine);
+    AutoPlayer::Install(engine);
 }

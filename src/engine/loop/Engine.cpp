@@ -151,6 +151,12 @@ void Engine::TakeDueScreenshots() {
     }
 }
 
+bool Engine::ScreenshotDue() const {
+    for (size_t i = 0; i < options_.screenshots.size(); ++i)
+        if (!screenshotTaken_[i] && Time::time() + 1e-9 >= options_.screenshots[i].second) return true;
+    return false;
+}
+
 void Engine::StepFrames(int n) {
     for (int i = 0; i < n; ++i) Step();
 }

@@ -31,6 +31,8 @@ struct EngineOptions {
     std::string rootScene = "Root";
     std::string extraScene;     // --scene NAME, loaded next to the root
     bool writeLogFile = true;
+    // Headless fast runs draw only the frames a screenshot needs.
+    bool renderOnlyWhenNeeded = false;
 };
 
 // A runtime module driven by the frame loop (platform events, physics, rendering, audio).
@@ -85,6 +87,8 @@ public:
     bool WriteReport(const std::string& path) const;
 
     int64_t frames() const { return frames_; }
+    // A --screenshot falls due in this frame.
+    bool ScreenshotDue() const;
     double wallSeconds() const;
 
 private:

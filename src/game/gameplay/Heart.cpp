@@ -1,5 +1,7 @@
 #include "game/gameplay/Heart.h"
 
+#include <functional>
+
 #include "engine/routine/Wait.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
@@ -24,7 +26,9 @@ Routine Heart::Fade(float to, float seconds) {
     auto tween =
         Tween::To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, to, seconds);
     tween->SetTarget(static_cast<const Object*>(group));
-    co_await Wait::While([tween] { return tween->IsActive(); });
+    // Named first: GCC 12 mishandles closures with owning captures inside a co_await operand.
+    std::function<bool()> running = [tween] { return tween->IsActive(); };
+    co_await Wait::While(running);
 }
 
 Routine Heart::DoLoseHeart() {

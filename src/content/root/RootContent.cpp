@@ -1,0 +1,125 @@
+#include "content/root/RootContent.h"
+
+#include "content/root/RootMusic.h"
+#include "content/root/RootScreens.h"
+#include "content/root/UiKit.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GestureSource.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/FirebaseManager.h"
+#include "game/analytics/GameStatisticsManager.h"
+#include "game/audio/MusicManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/MainThreadDispatcher.h"
+#include "game/core/ObjectPool.h"
+#include "game/data/DataManager.h"
+#include "game/flow/GameCoreManager.h"
+#include "game/flow/GameStateManager.h"
+#include "game/flow/GameUIManager.h"
+#include "game/flow/LoadGameContent.h"
+#include "game/flow/SceneHelper.h"
+#include "game/ui/anim/UIAnimManager.h"
+#include "game/ui/localization/LocalizedManager.h"
+#include "game/ui/manager/UIManager.h"
+
+namespace {
+
+// The root canvas draws over the menu room ("2_Idle" draws at 0).
+constexpr int kRootCanvasOrder = 10;
+
+template <class T> T* Manager(GameObject* parent, const char* name) {
+    return GameObject::Create(name, parent)->AddComponent<T>();
+}
+
+void BuildManagers() {
+    GameObject* managers = GameObject::Create("Managers");
+    Manager<GameStateManager>(managers, "GameStateManager");
+    Manager<GameCoreManager>(managers, "GameCoreManager");
+    Manager<DataManager>(managers, "DataManager");
+    Manager<ObjectPool>(managers, "ObjectPool");
+    Manager<MainThreadDispatcher>(managers, "MainThreadDispatcher");
+    Manager<LocalizedManager>(managers, "LocalizedManager");
+    Manager<FirebaseManager>(managers, "FirebaseManager");
+    Manager<GameStatisticsManager>(managers, "GameStatisticsManager");
+    Manager<AdsManager>(managers, "AdsManager");
+    Manager<SceneHelper>(managers, "SceneHelper");
+    Manager<LoadGameContent>(managers, "LoadGameContent");
+
+    GameObject* music = GameObject::Create("MusicManager", managers);
+    music->AddComponent<AudioSource>();
+    music->AddComponent<MusicManager>();
+    music->AddComponent<RootMusic>();
+    Manager<SoundManager>(managers, "SoundManager");
+}
+
+struct Screens {
+    UIAnimation* splash = nullptr;
+    UIMainScreen* main = nullptr;
+    UIInGame* hud = nullptr;
+    UIPause* pause = nullptr;
+    UIGameOver* gameOver = nullptr;
+    UIAnimation* coinBar = nullptr;
+    UIAnimation* shop = nullptr;
+    UIAnimation* wheel = nullptr;
+};
+
+Screens BuildCanvas() {
+    UiKit::RegisterSlices();
+    GameObject* canvas = GameObject::CreateUI("Canvas");
+    canvas->AddComponent<Canvas>()->sortingOrder = kRootCanvasOrder;
+    canvas->AddComponent<CanvasScaler>();
+    canvas->AddComponent<UIManager>();
+    canvas->AddComponent<UIAnimManager>();
+    GameObject* input = GameObject::Create("EventSystem");
+    input->AddComponent<EventSystem>();
+    input->AddComponent<GestureSource>();
+
+    // Back to front.
+    Screens s;
+    s.main = RootScreens::BuildMainScreen(canvas);
+    s.pause = RootScreens::BuildPause(canvas);
+    s.hud = RootScreens::BuildHud(canvas);
+    s.gameOver = RootScreens::BuildResult(canvas);
+    s.shop = RootScreens::BuildShopPlaceholder(canvas);
+    s.wheel = RootScreens::BuildWheelPlaceholder(canvas);
+    s.coinBar = RootScreens::BuildCoinBar(canvas);
+    RootScreens::BuildTutorialHint(canvas, s.main);
+    RootScreens::BuildTutorialChecklist(canvas);
+    RootScreens::BuildScorePopup(canvas);
+    RootScreens::BuildLevelSelection(canvas);
+    RootScreens::BuildLoading(canvas);
+    s.splash = RootScreens::BuildSplash(canvas);
+    RootScreens::BuildPopup(canvas);
+    RootScreens::BuildToast(canvas);
+    RootScreens::BuildDebug(canvas);
+    return s;
+}
+
+void BuildFlow(const Screens& s) {
+    GameObject* obj = GameObject::Create("GameUIManager");
+    obj->SetActive(false);
+    auto* flow = obj->AddComponent<GameUIManager>();
+    flow->splashScreen = s.splash;
+    flow->mainScreen = s.main;
+    flow->inGameScreen = s.hud;
+    flow->pauseScreen = s.pause;
+    flow->gameOverScreen = s.gameOver;
+    flow->coinScreen = s.coinBar;
+    flow->shopScreen = s.shop;
+    flow->luckyWheelScreen = s.wheel;
+    obj->SetActive(true);
+}
+
+} // namespace
+
+void RegisterRootContent() {
+    SceneManager::RegisterBuilder("Root", [](Scene&) {
+        BuildManagers();
+        Screens screens = BuildCanvas();
+        BuildFlow(screens);
+    });
+}

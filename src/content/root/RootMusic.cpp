@@ -1,0 +1,31 @@
+#include "content/root/RootMusic.h"
+
+#include "game/audio/MusicManager.h"
+#include "game/flow/GameStateManager.h"
+
+void RootMusic::OnEnable() {
+    GameStateManager::OnStateChanged.Add(StateDelegate(this, &RootMusic::OnGameStateChanged));
+}
+
+void RootMusic::OnDisable() {
+    GameStateManager::OnStateChanged.Remove(StateDelegate(this, &RootMusic::OnGameStateChanged));
+}
+
+void RootMusic::OnGameStateChanged(GameState current, GameState last, const std::any&) {
+    if (current == GameState::Idle) {
+        Switch(menuTrack);
+    } else if (current == GameState::Play && last != GameState::Pause) {
+        Switch(playTrack);
+    }
+}
+
+void RootMusic::Switch(const std::string& track) {
+    MusicManager* music = MusicManager::instance().get();
+    if (!music) return;
+    if (current_ != track) {
+        current_ = track;
+        music->StartRoutine(MusicManager::DoPlay(track, true, nullptr));
+    } else if (!MusicManager::IsPlaying()) {
+        MusicManager::Play(nullptr, 0, true, 1, 0);
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+class GameObject;
+class UIAnimation;
+class UIGameOver;
+class UIInGame;
+class UIMainScreen;
+class UIPause;
+class UILoadGame;
+
+// Builders of the root scene's screens, each under the given canvas object, in drawing order.
+namespace RootScreens {
+UIPause* BuildPause(GameObject* canvas);
+UIInGame* BuildHud(GameObject* canvas);
+UIMainScreen* BuildMainScreen(GameObject* canvas);
+// The coin counter with its CoinManager; returns the bar's animation.
+UIAnimation* BuildCoinBar(GameObject* canvas);
+UIGameOver* BuildResult(GameObject* canvas);
+// The tutorial hint of the main screen (kept above the HUD: the first run waits for it).
+UIAnimation* BuildTutorialHint(GameObject* canvas, UIMainScreen* mainScreen);
+void BuildTutorialChecklist(GameObject* canvas);
+void BuildScorePopup(GameObject* canvas);
+void BuildLevelSelection(GameObject* canvas);
+// Stand-ins for the decoration shop and the lucky wheel: a card with a back button.
+UIAnimation* BuildShopPlaceholder(GameObject* canvas);
+UIAnimation* BuildWheelPlaceholder(GameObject* canvas);
+UILoadGame* BuildLoading(GameObject* canvas);
+UIAnimation* BuildSplash(GameObject* canvas);
+void BuildPopup(GameObject* canvas);
+void BuildToast(GameObject* canvas);
+void BuildDebug(GameObject* canvas);
+} // namespace RootScreens

@@ -1,0 +1,171 @@
+#include "game/analytics/FirebaseManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "game/core/RuntimeSession.h"
+#include "game/data/DataServices.h"
+
+namespace {
+
+uint64_t& Session() {
+    static uint64_t session = 0;
+    return session;
+}
+
+// Lower case, the Turkish dotless i folded to i, dots to underscores, at most 32 characters.
+std::string NormaliseName(const std::string& eventName) {
+    std::string name = eventName.substr(0, std::min<size_t>(eventName.size(), 32));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name.compare(i, 2, "\xC4\xB1") == 0) {
+            out += 'i';
+            ++i;
+        } else {
+            out += name[i] == '.' ? '_' : name[i];
+        }
+    }
+    return out;
+}
+
+void Report(const FirebaseManager::StatusCallback& status, FirebaseStatus value) {
+    if (!status) return;
+    try {
+        status(value);
+    } catch (const std::exception& e) {
+        Log::Exception(e);
+    }
+}
+
+} // namespace
+
+void FirebaseManager::SyncSession() {
+    uint64_t now = RuntimeSession::Current();
+    if (Session() == now) return;
+    Session() = now;
+    instance.reset();
+    AnalyticStatus = RemoteStatus = MessageStatus = FirebaseStatus::Initialing;
+    DefaultRemoteConfig.clear();
+}
+
+void FirebaseManager::Awake() {
+    try {
+        SyncSession();
+        if (instance && instance.get() != this) {
+            Destroy(&gameObject());
+            return;
+        }
+        instance = this;
+        DontDestroyOnLoad(&gameObject());
+        DataServices::setUser = [](std::string_view title, std::string_view value) {
+            SetUser(std::string(title), std::string(value));
+        };
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[FirebaseHelper] Exception: ") + e.what());
+    }
+}
+
+void FirebaseManager::Start() {
+    if (initAtStart && instance.get() == this) StartRoutine(DoCheckStatus({}, 2.5f));
+}
+
+void FirebaseManager::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+FirebaseStatus FirebaseManager::Status() {
+    return instance ? instance->status : FirebaseStatus::Faulted;
+}
+
+void FirebaseManager::Status(FirebaseStatus value) {
+    if (instance) instance->status = value;
+}
+
+bool FirebaseManager::IsConnected() {
+    return Application::internetReachability() != NetworkReachability::NotReachable;
+}
+
+void FirebaseManager::LogEvent(const std::string& eventName, const FirebaseParams*) {
+    try {
+        if (!instance) {
+            Log::Warning("[Firebase] NULL");
+            return;
+        }
+        if (AnalyticStatus != FirebaseStatus::Initialized) {
+            Log::Warning(std::string("[Firebase] AnalyticStatus: ") + FirebaseStatusName(AnalyticStatus) +
+                         " " + eventName);
+            return;
+        }
+        if (eventName.empty()) {
+            Log::Warning("eventName IsNullOrEmpty");
+            return;
+        }
+        if (isDebugMode) return;
+        // There is no analytics service to hand the event to: the log line is all that remains.
+        Log::Info("[Firebase] LogEvent: " + NormaliseName(eventName));
+    } catch (const std::exception& e) {
+        Log::Exception(e);
+    }
+}
+
+void FirebaseManager::SetUser(const std::string& title, const std::string& property) {
+    try {
+        if (!instance) {
+            Log::Warning("[Firebase] NULL");
+            return;
+        }
+        if (AnalyticStatus != FirebaseStatus::Initialized) {
+            Log::Warning(std::string("[Firebase] AnalyticStatus: ") + FirebaseStatusName(AnalyticStatus));
+            return;
+        }
+        Log::Info("[Firebase] SetUser: " + title + " property: " + property);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[Firebase] SetUser: ") + e.what());
+    }
+}
+
+Routine FirebaseManager::DoCheckStatus(std::map<std::string, std::any>, float) {
+    if (!instance) {
+        Log::Error("[Firebase] NULL");
+        co_return;
+    }
+    Status(FirebaseStatus::Checking);
+    Log::Info("[Firebase] CheckDependencies: Checking");
+    // No cloud service ships with this build, so the check answers at once that it is missing.
+    // Waiting out the time-out for an answer that has already come would only delay the boot.
+    // Analytics, remote values and messaging stay Initialing: logging is refused for this run.
+    Log::Error("[Firebase] CheckDependencies: UnavailableMissing");
+}
+
+Routine FirebaseManager::DoFetchRemoteData(StatusCallback status, int, float) {
+    Log::Info("[Firebase] DoFetchRemoteData");
+    if (!instance) {
+        Log::Error("[Firebase] NULL");
+        Report(status, FirebaseStatus::Faulted);
+        co_return;
+    }
+    LogEvent(std::string("DoFetchRemoteData_") + FirebaseStatusName(FirebaseStatus::Checking));
+    // No remote-configuration service to fetch from: finish at once; the authored values stay.
+    RemoteStatus = FirebaseStatus::UnAvailable;
+    Report(status, RemoteStatus);
+    LogEvent(std::string("DoFetchRemoteData_") + FirebaseStatusName(RemoteStatus));
+}
+
+int32_t FirebaseManager::RemoteGetValueInt(const std::string& title) {
+    try {
+        auto it = DefaultRemoteConfig.find(title);
+        if (it == DefaultRemoteConfig.end()) return 0;
+        if (auto* v = std::any_cast<int32_t>(&it->second)) return *v;
+        if (auto* v = std::any_cast<int64_t>(&it->second)) return static_cast<int32_t>(*v);
+        return 0;
+    } catch (const std::exception& e) {
+        Log::Exception(e);
+        return 0;
+    }
+}

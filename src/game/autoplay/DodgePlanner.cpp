@@ -1,0 +1,59 @@
+#include "game/autoplay/DodgePlanner.h"
+
+#include <algorithm>
+#include <cmath>
+
+float DodgePlanner::TimeToReach(const Faller& f, float y) const {
+    const float drop = f.y - y;
+    if (drop <= 0) return 0;
+    const float speed = std::max(0.0f, -f.vy);
+    if (gravity <= 0) return speed > 0 ? drop / speed : -1;
+    // drop = speed t + g t^2 / 2
+    return (-speed + std::sqrt(speed * speed + 2 * gravity * drop)) / gravity;
+}
+
+float DodgePlanner::ChooseTarget(float playerX, float reachY, float range, const std::vector<Faller>& fallers,
+                                 bool wantHeart) const {
+    // Each object is a danger (or a prize) while it passes the character's height.
+    struct Window {
+        float x, from, to;
+        bool heart;
+    };
+    std::vector<Window> soon;
+    for (const Faller& f : fallers) {
+        if (f.heart && !wantHeart) continue;
+        if (f.y < reachY - bodyHeight) continue; // landed already
+        const float from = TimeToReach(f, reachY);
+        if (from > horizon) continue;
+        soon.push_back({f.x, from, TimeToReach(f, reachY - bodyHeight), f.heart});
+    }
+    if (soon.empty()) return playerX;
+
+    auto cost = [&](float target) {
+        const float distance = std::abs(target - playerX);
+        const float dir = target < playerX ? -1.0f : 1.0f;
+        auto at = [&](float t) { return playerX + dir * std::min(distance, walkSpeed * t); };
+        float c = distance * 0.05f + std::abs(target) * 0.02f; // stay put and central when free
+        for (const Window& w : soon) {
+            float gap = 1e9f;
+            for (float t : {w.from, (w.from + w.to) / 2, w.to})
+                gap = std::min(gap, std::abs(at(t) - w.x));
+            if (w.heart) {
+                if (gap < heartReach) c -= 2.0f;
+            } else if (gap < hitHalfWidth) {
+                c += 10.0f / (w.from + 0.15f) * (1.0f + (hitHalfWidth - gap));
+            }
+        }
+        return c;
+    };
+
+    float best = playerX, bestCost = cost(playerX);
+    for (float x = -range; x <= range + 1e-4f; x += step) {
+        const float c = cost(x);
+        if (c < bestCost - 1e-3f) {
+            best = x;
+            bestCost = c;
+        }
+    }
+    return std::clamp(best, -range, range);
+}

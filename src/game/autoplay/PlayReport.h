@@ -1,0 +1,37 @@
+#pragma once
+#include <any>
+#include <cstdint>
+#include <memory>
+
+#include "engine/scene/Component.h"
+
+class Engine;
+
+// Counts what happened in the runs of this launch for the --report summary: runs started, deaths,
+// level targets reached, survival times, and at the end the coin balance and the final state.
+class PlayReport : public Component {
+  public:
+    struct Stats {
+        int64_t runs = 0;
+        int64_t deaths = 0;
+        int64_t levelsCompleted = 0;
+        double bestSurvivalSeconds = 0;
+        double totalSurvivalSeconds = 0;
+    };
+
+    // Creates the counter in the persistent scene and adds its fields to the engine's report;
+    // a second call for the same engine does nothing.
+    static void Install(Engine& engine);
+
+    std::shared_ptr<Stats> stats = std::make_shared<Stats>();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void OnRestartGame(const std::any& param);
+    void OnSetScore(const std::any& param);
+    void OnCompleteLevel(const std::any& param);
+    bool listening_ = false;
+};

@@ -1,0 +1,464 @@
+#include "game/flow/GameUIManager.h"
+
+#include <cmath>
+#include <exception>
+#include <map>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Application.h"
+#include "engine/routine/Wait.h"
+#include "engine/time/SystemClock.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Shortcuts.h"
+#include "engine/ui/EventSystem.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/FirebaseManager.h"
+#include "game/audio/MusicManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/MainThreadDispatcher.h"
+#include "game/data/DataManager.h"
+#include "game/flow/LoadGameContent.h"
+#include "game/flow/SceneHelper.h"
+#include "game/flow/UILoadGame.h"
+#include "game/screens/UIGameOver.h"
+#include "game/screens/UIInGame.h"
+#include "game/screens/UIMainScreen.h"
+#include "game/screens/UIPause.h"
+#include "game/ui/anim/UIAnimation.h"
+#include "game/ui/debug/DebugMode.h"
+#include "game/ui/manager/UIManager.h"
+#include "game/ui/toast/PopupMes.h"
+#include "game/ui/toast/UIToast.h"
+
+namespace {
+
+using LoadedDelegate = Delegate<void(GameData*)>;
+
+template <class T> void ShowScreen(const Ref<T>& screen) {
+    if (screen) screen->Show();
+}
+template <class T> void HideScreen(const Ref<T>& screen) {
+    if (screen) screen->Hide();
+}
+
+void Post(EventID id, const std::any& param = {}) {
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(id, param);
+}
+
+// In play the arrow keys steer the character; elsewhere they move between the buttons.
+void KeysNavigateButtons(bool on) {
+    EventSystem* events = EventSystem::current();
+    if (!events) return;
+    events->sendNavigationEvents = on;
+    if (!on) events->SetSelectedGameObject(nullptr);
+}
+
+bool IsFinishedRun(GameState state) {
+    return state == GameState::Complete || state == GameState::GameOver || state == GameState::Next;
+}
+
+constexpr const char* UpdateTitle = "New version avaiable!";
+constexpr const char* UpdateMessage = "We are trying to improve the game quality by updating it regularly.\n"
+                                      "Please update new version for the best experience!";
+
+} // namespace
+
+// ---- Lifecycle ---------------------------------------------------------------------------------
+
+void GameUIManager::Awake() {
+    GameManagerBase::Awake();
+    startLoadTime = SystemClock::Now();
+    startRealtime_ = Time::realtimeSinceStartup();
+    ShowSplash();
+    DataManager::OnLoaded.Add(LoadedDelegate(this, &GameUIManager::OnDataLoaded));
+    dataSubscribed_ = true;
+}
+
+void GameUIManager::Start() {
+    GameManagerBase::Start();
+    // A splash assigned after creation still covers the boot.
+    if (!splashShown_) ShowSplash();
+    StartRoutine(DoBoot());
+}
+
+void GameUIManager::OnEnable() {
+    if (auto* bus = EventDispatcher::Instance()) {
+        bus->RegisterListener(EventID::OnSetScore, EventCallback(this, &GameUIManager::OnSetScore));
+        listening_ = true;
+    }
+}
+
+void GameUIManager::OnDisable() {
+    if (!listening_) return;
+    if (auto* bus = EventDispatcher::Instance())
+        bus->RemoveListener(EventID::OnSetScore, EventCallback(this, &GameUIManager::OnSetScore));
+    listening_ = false;
+}
+
+void GameUIManager::OnDestroy() {
+    GameManagerBase::OnDestroy();
+    if (dataSubscribed_) DataManager::OnLoaded.Remove(LoadedDelegate(this, &GameUIManager::OnDataLoaded));
+    dataSubscribed_ = false;
+    Tween::Kill(static_cast<const void*>(this));
+}
+
+void GameUIManager::OnSetScore(const std::any& param) {
+    if (auto* value = std::any_cast<float>(&param))
+        score = *value;
+    else if (auto* d = std::any_cast<double>(&param))
+        score = static_cast<float>(*d);
+}
+
+void GameUIManager::OnDataLoaded(::GameData*) {}
+
+UIMainScreen* GameUIManager::MainScreen() {
+    return instance ? instance->mainScreen.get() : nullptr;
+}
+UIGameOver* GameUIManager::GameOverScreen() {
+    return instance ? instance->gameOverScreen.get() : nullptr;
+}
+::UserData* GameUIManager::UserData() {
+    return DataManager::UserData();
+}
+::GameConfig* GameUIManager::GameConfig() {
+    return DataManager::GameConfig();
+}
+
+double GameUIManager::SecondsSinceStart() const {
+    return Time::realtimeSinceStartup() - startRealtime_;
+}
+
+void GameUIManager::LogLoadTime() const {
+    Log::Info("loadGameIn: " + std::to_string(static_cast<long long>(std::floor(SecondsSinceStart()))) + "s");
+}
+
+void GameUIManager::ShowSplash() {
+    if (!splashScreen) return;
+    splashScreen->gameObject().SetActive(true);
+    splashShown_ = true;
+}
+
+void GameUIManager::HideSplash() {
+    UIAnimation* splash = splashScreen.get();
+    if (!splash) return;
+    // Shown by activation rather than through its animation, the splash still fades out.
+    if (splash->Status() == UIAnimStatus::IsHide) {
+        if (splash->gameObject().activeSelf()) splash->Play(splash->animationOut);
+        return;
+    }
+    splash->Hide();
+}
+
+// ---- Buttons wired in a scene ------------------------------------------------------------------
+
+void GameUIManager::Ins_OnClickRestartGame() {
+    Ref<GameUIManager> self(this);
+    AdsManager::ShowVideoReward(
+        [self](AdEvent adEvent, AdType) {
+            if (adEvent == AdEvent::ShowSuccess && self) {
+                HideScreen(self->gameOverScreen);
+                ShowScreen(self->inGameScreen);
+                Post(EventID::OnRestartGame);
+            }
+            AdsManager::ShowNotice(adEvent);
+        },
+        "Revival", "default");
+}
+
+void GameUIManager::Ins_OnClickNewGame() {
+    ShowScreen(inGameScreen);
+    Post(EventID::OnNewGame);
+}
+
+void GameUIManager::QuitGame() {
+    Application::Quit();
+}
+
+// ---- Boot ----------------------------------------------------------------------------------------
+
+Routine GameUIManager::DoBoot() {
+    co_await DataManager::DoLoad();
+    UIToast::ShowLoading("Loading... please wait!!", 3);
+    while (!DataManager::UserData()) {
+        DebugMode::Log("Load game data...");
+        co_await Wait::NextFrame();
+    }
+
+    SoundManager::LoadAllSounds("");
+    co_await AdsManager::DOInit();
+
+    std::map<std::string, std::any> defaults;
+    if (::GameConfig* config = DataManager::GameConfig()) {
+        defaults["suggestUpdateVersion"] = static_cast<int32_t>(config->suggestUpdateVersion);
+        defaults["minLevelToShowInter"] = static_cast<int32_t>(config->minLevelToShowInter());
+    }
+    co_await FirebaseManager::DoCheckStatus(std::move(defaults), 2.5f);
+    // Named, not written inside the co_await: GCC 12 destroys such a lambda twice.
+    auto applyRemote = [](FirebaseStatus status) {
+        ::GameConfig* config = DataManager::GameConfig();
+        if (status == FirebaseStatus::Success && DataManager::UserData() && config) {
+            config->suggestUpdateVersion = FirebaseManager::RemoteGetValueInt("suggestUpdateVersion");
+            config->minLevelToShowInter(FirebaseManager::RemoteGetValueInt("poseMinLevelToShowInter"));
+        }
+        auto report = [status] {
+            Log::Info(std::string("DoFetchRemoteData_") + FirebaseStatusName(status));
+            if (::GameConfig* c = DataManager::GameConfig()) DebugMode::Log(c->ToJson().dump());
+        };
+        if (MainThreadDispatcher::Exists())
+            MainThreadDispatcher::Instance().Enqueue(report);
+        else
+            report();
+    };
+    co_await FirebaseManager::DoFetchRemoteData(applyRemote, 12, 2.5f);
+
+    ::UserData* user = DataManager::UserData();
+    const int bundle = UIManager::BundleVersion();
+    if (user->VersionInstall() == 0) {
+        user->VersionInstall(bundle);
+        FirebaseManager::SetUser("Type", "New");
+    } else if (user->VersionInstall() != bundle) {
+        FirebaseManager::SetUser("Type", "Update");
+    }
+    user->VersionCurrent(bundle);
+
+    while (std::floor(SecondsSinceStart()) < waitTimeForLoadAd)
+        co_await Wait::NextFrame();
+
+    GameStateManager::LoadMain();
+    ::GameConfig* config = DataManager::GameConfig();
+    if (config && user->VersionCurrent() < config->suggestUpdateVersion) {
+        ShowUpdateDialog();
+        LogLoadTime();
+        co_return;
+    }
+    if (config && config->timeToWaitOpenAd() > 0) co_await Wait::Seconds(config->timeToWaitOpenAd());
+    GameStateManager::Idle();
+    co_await Wait::Seconds(0.5);
+    HideSplash();
+    LogLoadTime();
+}
+
+// The game waits behind this dialog until the player chooses Later. Update opens the store and
+// asks again, and the back key counts as Later, so the player is never left without a way on.
+void GameUIManager::ShowUpdateDialog() {
+    updateChosen_ = false;
+    Ref<GameUIManager> self(this);
+    PopupMes::Show(
+        UpdateTitle, UpdateMessage, "Update",
+        [self] {
+            if (!self) return;
+            self->updateChosen_ = true;
+            if (!UIManager::shareUrl.empty()) Application::OpenURL(UIManager::shareUrl);
+            self->ShowUpdateDialog();
+        },
+        "Later",
+        [self] {
+            if (!self) return;
+            self->updateChosen_ = true;
+            self->OnUpdateLater();
+        },
+        true);
+    StartRoutine(DoWatchUpdateDialog());
+}
+
+Routine GameUIManager::DoWatchUpdateDialog() {
+    // Without a popup to answer, the dialog can never be closed: go on as if Later was chosen.
+    for (int frame = 0; PopupMes::Status() == UIAnimStatus::IsHide; ++frame) {
+        if (frame >= 30) {
+            Log::Warning("[GameUIManager] the update dialog could not be shown");
+            OnUpdateLater();
+            co_return;
+        }
+        co_await Wait::NextFrame();
+    }
+    while (PopupMes::Status() != UIAnimStatus::IsHide)
+        co_await Wait::NextFrame();
+    co_await Wait::NextFrame();
+    if (!updateChosen_) OnUpdateLater();
+}
+
+void GameUIManager::OnUpdateLater() {
+    if (GameStateManager::CurrentState() != GameState::LoadMain) return;
+    HideSplash();
+    if (!mainScreen) {
+        GameStateManager::Idle();
+        return;
+    }
+    mainScreen->Show({}, [] { GameStateManager::Idle(); });
+}
+
+// ---- State operations ------------------------------------------------------------------------------
+
+void GameUIManager::LoadMain(const std::any&) {}
+
+void GameUIManager::IdleGame(const std::any&) {
+    KeysNavigateButtons(true);
+    const GameState last = GameStateManager::LastState();
+    if (last != GameState::InShop) SceneHelper::DoLoadSceneAsync("2_Idle");
+    if (IsFinishedRun(last)) {
+        UILoadGame::Init(true, {});
+        Ref<GameUIManager> self(this);
+        StartRoutine(DoLoadingWait(0.5f, [self] {
+            if (self) self->MenuSteps();
+        }));
+    } else {
+        MenuSteps();
+    }
+}
+
+void GameUIManager::MenuSteps() {
+    if (mainScreen) mainScreen->Show({}, [] { UILoadGame::Hide(); });
+    HideScreen(inGameScreen);
+    HideScreen(gameOverScreen);
+    ShowScreen(coinScreen);
+    HideScreen(pauseScreen);
+}
+
+Routine GameUIManager::DoLoadingWait(float delay, Action onDone) {
+    if (delay > 0) co_await Wait::Seconds(delay);
+    while (UILoadGame::currentProcess < 1) {
+        UILoadGame::Process(0, 1, -1, "");
+        co_await Wait::NextFrame();
+    }
+    UILoadGame::Hide();
+    if (onDone) onDone();
+}
+
+void GameUIManager::GoToShop(const std::any&) {
+    HideScreen(mainScreen);
+    ShowScreen(shopScreen);
+}
+
+void GameUIManager::LuckyWheel(const std::any&) {
+    HideScreen(mainScreen);
+    ShowScreen(luckyWheelScreen);
+}
+
+void GameUIManager::LoadGame(const std::any&) {
+    Time::timeScale(1);
+    LoadGameContent::PrepairDataToPlay();
+}
+
+void GameUIManager::InitGame(const std::any&) {
+    // A copy: hiding may change the registry.
+    auto popups = UIManager::listPopup;
+    for (auto& popup : popups)
+        if (popup && popup->Status() != UIAnimStatus::IsHide) popup->Hide();
+    Tween::Kill(static_cast<const void*>(this));
+}
+
+void GameUIManager::ReadyGame(const std::any&) {
+    Ref<GameUIManager> self(this);
+    StartRoutine(DoLoadingWait(0, [self] {
+        if (!self) return;
+        HideScreen(self->mainScreen);
+        ShowScreen(self->inGameScreen);
+        HideScreen(self->coinScreen);
+    }));
+}
+
+void GameUIManager::PlayGame(const std::any&) {
+    KeysNavigateButtons(false);
+    MusicManager::UnPause(1);
+    ShowScreen(inGameScreen);
+}
+
+void GameUIManager::PauseGame(const std::any&) {
+    KeysNavigateButtons(true);
+    MusicManager::Pause();
+    ShowScreen(pauseScreen);
+}
+
+void GameUIManager::ResumeGame(const std::any&) {
+    KeysNavigateButtons(false);
+    ShowScreen(inGameScreen);
+    HideScreen(pauseScreen);
+}
+
+void GameUIManager::RestartGame(const std::any&) {
+    ShowScreen(inGameScreen);
+    HideScreen(coinScreen);
+    // A restarted run is played, not left standing in Restart, where the HUD's clock, hearts and
+    // level progress do not move.
+    GameStateManager::Play();
+}
+
+void GameUIManager::NextGame(const std::any&) {
+    ShowScreen(inGameScreen);
+    HideScreen(coinScreen);
+}
+
+void GameUIManager::WaitingGameOver(const std::any& data) {
+    MusicManager::Stop({}, true, 1.5f);
+    Time::timeScale(1);
+    Tween::Value(1, 0.25f, 0, [](float v) {
+        Time::timeScale(v);
+    })->OnComplete([] {
+          Time::timeScale(1);
+      })->SetTarget(static_cast<const void*>(this));
+    SoundManager::Play("sfx_crowd_oohs_0" + std::to_string(Random::Range(1, 4)));
+    Tween::DelayedCall(0, [data] {
+        if (GameStateManager::CurrentState() == GameState::WaitGameOver) GameStateManager::GameOver(data);
+    })->SetTarget(static_cast<const void*>(this));
+}
+
+void GameUIManager::GameOver(const std::any&) {
+    KeysNavigateButtons(true);
+    HideScreen(inGameScreen);
+    if (gameOverScreen) gameOverScreen->Show(GameState::GameOver, score);
+    ShowScreen(coinScreen);
+}
+
+void GameUIManager::WaitingGameComplete(const std::any&) {
+    SoundManager::Play("sfx_crowd_applause_0" + std::to_string(Random::Range(1, 4)));
+    MusicManager::Stop({}, true, 1.5f);
+}
+
+void GameUIManager::CompleteGame(const std::any& data) {
+    KeysNavigateButtons(true);
+    HideScreen(inGameScreen);
+    if (gameOverScreen) gameOverScreen->Show(GameState::Complete, data);
+    ShowScreen(coinScreen);
+}
+
+void GameUIManager::RebornContinueGame(const std::any&) {
+    HideScreen(gameOverScreen);
+    ShowScreen(inGameScreen);
+    if (GameStateManager::LastState() != GameState::GameOver) {
+        GameStateManager::Init();
+        StartRoutine(DoAutoPlay());
+        return;
+    }
+    // A revival from the result screen carries on with the same run: the falling objects go,
+    // and after the usual wait the character stands up again with its lives back.
+    Post(EventID::OnDestroyMete);
+    StartRoutine(DoRevive());
+}
+
+void GameUIManager::RebornCheckPointGame(const std::any&) {
+    HideScreen(gameOverScreen);
+    GameStateManager::Init();
+    StartRoutine(DoAutoPlay());
+}
+
+// The game core answers Ready with Play at once, so Play counts as having been ready.
+Routine GameUIManager::DoAutoPlay() {
+    for (;;) {
+        const GameState state = GameStateManager::CurrentState();
+        if (state == GameState::Ready || state == GameState::Play) break;
+        co_await Wait::Seconds(0.1);
+    }
+    co_await Wait::Seconds(1.5);
+    GameStateManager::Play();
+}
+
+Routine GameUIManager::DoRevive() {
+    co_await Wait::Seconds(1.5);
+    if (GameStateManager::CurrentState() != GameState::RebornContinue) co_return;
+    // Level play answers with Play and drops meteorites again; the HUD refills the life icons.
+    Post(EventID::OnRestartGame);
+    GameStateManager::Play();
+}

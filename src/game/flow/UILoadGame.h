@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+class Image;
+class Slider;
+class Text;
+class UIAnimation;
+
+// The loading screen with its progress bar. Everything is static: the progress lives on even
+// without a screen, so the loading loops that advance it always come to an end.
+class UILoadGame : public Component {
+  public:
+    using Action = std::function<void()>;
+
+    static inline Ref<UILoadGame> instance;
+    // Loading progress, 0 to 1.
+    static inline float currentProcess = 0;
+
+    // Scene settings.
+    Ref<UIAnimation> anim;
+    Ref<Image> imageTimer;
+    Ref<Text> percentLabel;
+    Ref<Text> statusLabel;
+    Ref<Slider> processSlider;
+
+    // false: hide the panel, then actionOnDone. true: grow to full size, reset the view and show
+    // the panel, then actionOnDone.
+    static void Init(bool show, Action actionOnDone);
+    // Progress becomes start + (end - start) * process; process -1 is the automatic step of 0.03.
+    // An empty status reads "Processing... please wait!".
+    static void Process(float start, float end, float process, const std::string& status);
+    static void Hide();
+    static void ResetView();
+    static void Status(const std::string& status);
+
+    // The automatic step of one Process(…, -1, …) call.
+    static constexpr float AutoStep = 0.03f;
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+};

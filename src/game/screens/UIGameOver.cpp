@@ -1,0 +1,271 @@
+#include "game/screens/UIGameOver.h"
+
+#include "engine/core/Log.h"
+#include "engine/text/Format.h"
+#include "engine/tween/Shortcuts.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AdsManager.h"
+#include "game/analytics/GameStatisticsManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/EventDispatcher.h"
+#include "game/data/DataManager.h"
+#include "game/economy/CoinManager.h"
+#include "game/flow/GameStateManager.h"
+#include "game/screens/ScreenText.h"
+#include "game/screens/UIConfetti.h"
+#include "game/ui/toast/UIToast.h"
+
+namespace {
+// The restart button waits this long while a revival is still on offer.
+constexpr float kRestartDelay = 3;
+
+std::optional<float> TimeOf(const std::any& data) {
+    if (const float* f = std::any_cast<float>(&data)) return *f;
+    if (const double* d = std::any_cast<double>(&data)) return static_cast<float>(*d);
+    if (const int* i = std::any_cast<int>(&data)) return static_cast<float>(*i);
+    return std::nullopt;
+}
+
+int UserLevel() {
+    UserData* user = DataManager::UserData();
+    return user ? user->level : 0;
+}
+
+int MaxRebornTime() {
+    GameConfig* config = DataManager::GameConfig();
+    return config ? config->maxRebornTime : 1;
+}
+} // namespace
+
+void UIGameOver::Awake() {
+    instance = this;
+    if (!anim) anim = GetComponent<UIAnimation>();
+    for (auto* panel : {&animLose, &animWin, &animContinue})
+        if (*panel) (*panel)->gameObject().SetActive(true);
+}
+
+void UIGameOver::Start() {
+    auto wire = [this](const Ref<Button>& button, void (UIGameOver::*handler)()) {
+        if (button) button->onClick.Add({this, [this, handler] { (this->*handler)(); }});
+    };
+    wire(backOrNextButton, &UIGameOver::OnBackOrNextClick);
+    wire(restartButton, &UIGameOver::OnRestartClick);
+    wire(rebornByFreeButton, &UIGameOver::OnRebornFreeClick);
+    wire(rebornByAdsButton, &UIGameOver::OnRebornAdsClick);
+    wire(rebornByCoinButton, &UIGameOver::OnRebornCoinClick);
+    wire(rebornByDiamondButton, &UIGameOver::OnRebornDiamondClick);
+    wire(rebornBySkipButton, &UIGameOver::OnSkipClick);
+    wire(noThanksButton, &UIGameOver::OnNoThanksClick);
+    wire(continueButton, &UIGameOver::OnContinueClick);
+}
+
+void UIGameOver::OnDisable() {
+    Tween::Kill(uiGameOverId);
+    counting_ = false;
+}
+
+bool UIGameOver::IsShowContinue() const {
+    return rebornCount < MaxRebornTime();
+}
+
+void UIGameOver::SetShown(const Ref<Button>& button, bool shown) {
+    if (button) button->gameObject().SetActive(shown);
+}
+
+void UIGameOver::Show(GameState gameState, const std::any& data) {
+    status_ = UIAnimStatus::IsAnimationShow;
+    if (gameState == GameState::Complete) {
+        ShowResult(true);
+    } else if (gameState == GameState::GameOver) {
+        if (std::optional<float> time = TimeOf(data)) {
+            SoundManager::Play("sfx_type");
+            ScreenText::TimeParts parts = ScreenText::SplitTime(*time);
+            minutes = parts.minutes;
+            seconds = parts.seconds;
+            miliSeconds = parts.miliSeconds;
+            if (scoreTxt) scoreTxt->text = ScreenText::FormatTime(*time);
+        }
+        ShowResult(false);
+    }
+}
+
+void UIGameOver::ShowResult(bool isWin) {
+    UIToast::ShowLoading("", 1);
+
+    const int goldEarn = GameStatisticsManager::goldEarn;
+    if (txtCoin)
+        if (Transform* line = txtCoin->transform().parent()) line->gameObject().SetActive(isWin);
+    if (txtLevel) txtLevel->text = Format(ScreenText::Tr("ui_result_level", "LEVEL {0}"), UserLevel() + 1);
+    if (txtCoin) txtCoin->text = isWin ? Format("+{0}", goldEarn) : "0";
+
+    SetShown(backOrNextButton, false);
+    SetShown(restartButton, false);
+    SetShown(x5Button, false);
+    SetShown(continueButton, false);
+    status_ = UIAnimStatus::IsAnimationShow;
+
+    Ref<UIAnimation> panel = isWin ? animWin : animLose;
+    Ref<UIGameOver> self(this);
+    Action appeared = [self, isWin] {
+        if (self) self->ShowButtons(isWin);
+    };
+    if (!anim) return;
+    if (anim->Status() == UIAnimStatus::IsShow) {
+        if (panel) panel->Show(Action{}, appeared);
+        return;
+    }
+    anim->Show(
+        [panel, appeared] {
+            if (panel) panel->Show(Action{}, appeared);
+        },
+        [self] {
+            if (self && self->confettiParticle) self->confettiParticle->Play();
+        });
+}
+
+void UIGameOver::ShowButtons(bool isWin) {
+    status_ = UIAnimStatus::IsShow;
+    Ref<UIGameOver> self(this);
+    Tween::DelayedCall(
+        0,
+        [self, isWin] {
+            if (!self) return;
+            if (isWin)
+                self->ShowWinButtons();
+            else
+                self->ShowLoseButtons();
+        },
+        true)
+        ->SetTarget(static_cast<const Object*>(this));
+}
+
+void UIGameOver::ShowWinButtons() {
+    DataManager::Save(false);
+    if (backOrNextButton) {
+        backOrNextButton->transform().localScale(Vector3::one());
+        SetShown(backOrNextButton, true);
+    }
+    const int goldEarn = GameStatisticsManager::goldEarn;
+    const int bonus = bonusAds * goldEarn;
+    if (txtX5Coin) txtX5Coin->text = Format("{0}", bonus);
+    if (!x5Button) return;
+    SetShown(x5Button, true);
+    x5Button->onClick.Clear();
+    Ref<UIGameOver> self(this);
+    x5Button->onClick.Add({this, [self, bonus] {
+                               AdsManager::ShowVideoReward(
+                                   [self, bonus](AdEvent e, AdType) {
+                                       if (e != AdEvent::ShowSuccess) {
+                                           AdsManager::ShowNotice(e);
+                                           return;
+                                       }
+                                       Transform* from =
+                                           self && self->x5Button ? &self->x5Button->transform() : nullptr;
+                                       CoinManager::Add(bonus, from, nullptr);
+                                       if (self) self->OnBackOrNextClick();
+                                   },
+                                   "gameover_x_coin", "default");
+                           }});
+}
+
+void UIGameOver::ShowLoseButtons() {
+    const int max = MaxRebornTime();
+    if (restartButton) {
+        Ref<Button> restart = restartButton;
+        if (rebornCount < max) {
+            Tween::DelayedCall(
+                kRestartDelay,
+                [restart] {
+                    if (!restart) return;
+                    restart->transform().localScale(Vector3::zero());
+                    restart->gameObject().SetActive(true);
+                    Tweens::DOScale(restart->transform(), 1, 0.25f)->SetEase(Ease::OutBack)->SetUpdate(true);
+                },
+                true)
+                ->SetId(uiGameOverId);
+        } else {
+            restart->transform().localScale(Vector3::one());
+            SetShown(restart, true);
+        }
+    }
+    if (rebornCount >= max) rebornCount = 0;
+}
+
+void UIGameOver::OnBackOrNextClick() {
+    const int goldEarn = GameStatisticsManager::goldEarn;
+    Transform* from = txtCoin ? &txtCoin->transform() : nullptr;
+    CoinManager::Add(goldEarn, from, nullptr);
+    Ref<UIGameOver> self(this);
+    Hide([self] {
+        if (!self) return;
+        self->rebornCount = 0;
+        const bool idle = self->nextGameFunction == ActionOnNextGame::IdleState;
+        self->CheckToShowInterstitialAds(idle ? "Back" : "Next", {});
+        if (idle)
+            GameStateManager::Idle();
+        else
+            GameStateManager::Next();
+    });
+}
+
+void UIGameOver::OnRestartClick() {
+    Ref<UIGameOver> self(this);
+    Hide([self] {
+        if (!self) return;
+        Tween::DelayedCall(0.5f, [] {})->SetId(self->uiGameOverId);
+        if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(EventID::OnRestartGame);
+        self->rebornCount = 0;
+        self->CheckToShowInterstitialAds("Restart", {});
+        GameStateManager::Restart();
+        // The run goes on in Play, where the HUD's clock, hearts and progress advance.
+        if (GameStateManager::CurrentState() == GameState::Restart) GameStateManager::Play();
+    });
+}
+
+void UIGameOver::OnContinueClick() {
+    Ref<UIGameOver> self(this);
+    AdsManager::ShowVideoReward(
+        [self](AdEvent e, AdType) {
+            if (e != AdEvent::ShowSuccess) {
+                AdsManager::ShowNotice(e);
+                return;
+            }
+            if (self) ++self->rebornCount;
+            GameStateManager::RebornContinue();
+        },
+        "gameover_continue", "default");
+}
+
+void UIGameOver::Ins_BackToHome() {
+    Hide([] {
+        AdsManager::ShowInterstitial([](AdEvent, AdType) {}, "Pause_Home_GameOver", "default", false);
+        GameStateManager::Idle();
+    });
+}
+
+void UIGameOver::CheckToShowInterstitialAds(const std::string& itemId, Action onDone) {
+    GameConfig* config = DataManager::GameConfig();
+    const int threshold = config ? config->minLevelToShowInter() : 1;
+    if (UserLevel() <= threshold) return;
+    AdsManager::ShowInterstitial(
+        [onDone](AdEvent, AdType) {
+            UIToast::Hide();
+            if (onDone) onDone();
+        },
+        itemId, "default", false);
+}
+
+void UIGameOver::Hide(Action onHideDone) {
+    status_ = UIAnimStatus::IsAnimationHide;
+    if (animLose) animLose->Hide();
+    if (animContinue) animContinue->Hide();
+    if (animWin) animWin->Hide();
+    Ref<UIGameOver> self(this);
+    if (!anim) return;
+    anim->Hide([self, onHideDone] {
+        if (onHideDone) onHideDone();
+        if (self) self->status_ = UIAnimStatus::IsHide;
+    });
+}

@@ -1,0 +1,240 @@
+#include "game/screens/UIInGame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/text/Format.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/EventDispatcher.h"
+#include "game/data/DataManager.h"
+#include "game/flow/GameStateManager.h"
+#include "game/gameplay/Heart.h"
+#include "game/screens/ScreenText.h"
+#include "game/screens/UIConfetti.h"
+#include "game/ui/toast/PopupMes.h"
+#include "game/ui/toast/UIToast.h"
+
+namespace {
+// The heart requests come at this rhythm of play time.
+constexpr float kSpawnBuffEvery = 30;
+
+template <class T> T AnyOr(const std::any& param, T fallback) {
+    if (const T* v = std::any_cast<T>(&param)) return *v;
+    return fallback;
+}
+} // namespace
+
+void UIInGame::Awake() {
+    if (!anim) anim = GetComponent<UIAnimation>();
+}
+
+void UIInGame::Start() {
+    if (pauseButton) pauseButton->onClick.Add({this, [] { GameStateManager::Pause(); }});
+    if (resumeButton) resumeButton->onClick.Add({this, [] { GameStateManager::Play(); }});
+    if (backButton)
+        backButton->onClick.Add({this, [] {
+                                     if (GameStateManager::CurrentState() == GameState::Pause)
+                                         GameStateManager::Idle();
+                                 }});
+}
+
+void UIInGame::OnEnable() {
+    GameStateManager::OnStateChanged.Add(StateDelegate(this, &UIInGame::OnGameStateChanged));
+    auto* bus = EventDispatcher::Instance();
+    if (!bus) return;
+    bus->RegisterListener(EventID::OnSetHeart, EventCallback(this, &UIInGame::OnSetHeart));
+    bus->RegisterListener(EventID::OnRestartGame, EventCallback(this, &UIInGame::OnRestartGame));
+    bus->RegisterListener(EventID::OnNewGame, EventCallback(this, &UIInGame::OnNewGame));
+    bus->RegisterListener(EventID::OnHitBuff, EventCallback(this, &UIInGame::OnHitBuff));
+}
+
+void UIInGame::OnDisable() {
+    GameStateManager::OnStateChanged.Remove(StateDelegate(this, &UIInGame::OnGameStateChanged));
+    auto* bus = EventDispatcher::Instance();
+    if (!bus) return;
+    bus->RemoveListener(EventID::OnSetHeart, EventCallback(this, &UIInGame::OnSetHeart));
+    bus->RemoveListener(EventID::OnRestartGame, EventCallback(this, &UIInGame::OnRestartGame));
+    bus->RemoveListener(EventID::OnNewGame, EventCallback(this, &UIInGame::OnNewGame));
+    bus->RemoveListener(EventID::OnHitBuff, EventCallback(this, &UIInGame::OnHitBuff));
+}
+
+void UIInGame::Show() {
+    if (!anim) return;
+    anim->Show(
+        [this] {
+            SetShown(resumeButton, false);
+            SetShown(backButton, false);
+            SetShown(playButton, false);
+            if (touchPanel) touchPanel->SetActive(false);
+        },
+        [this] {
+            SetShown(playButton, true);
+            if (touchPanel) touchPanel->SetActive(false);
+        });
+}
+
+void UIInGame::Hide() {
+    if (anim) anim->Hide();
+}
+
+UIAnimStatus UIInGame::Status() const {
+    return anim ? anim->Status() : UIAnimStatus::IsHide;
+}
+
+float UIInGame::CurrentTarget() const {
+    size_t i = std::min<size_t>(static_cast<size_t>(std::max(levelCurrent, 0)), expCummulative.size() - 1);
+    return expCummulative[i];
+}
+
+void UIInGame::Update() {
+    UserData* user = DataManager::UserData();
+    if (!user || user->TotalTimePlay() < 2) return;
+
+    const bool counting = countDown > 1;
+    if (countDownTxt) countDownTxt->gameObject().SetActive(counting);
+    if (fade) fade->gameObject().SetActive(counting);
+    if (countDown >= 1) {
+        countDown -= Time::deltaTime();
+        // The frame that crosses below one second still shows 1: the text reads 3, 2, 1.
+        const int left = std::max(1, static_cast<int>(std::floor(std::fmod(countDown, 60.0f))));
+        if (countDownTxt) countDownTxt->text = Format("{0}", left);
+        return;
+    }
+
+    auto* bus = EventDispatcher::Instance();
+    if (bus) bus->PostEvent(EventID::OnStartGame);
+    if (GameStateManager::CurrentState() != GameState::Play) return;
+
+    elapsedTime += Time::deltaTime();
+    ShowTime();
+
+    timerSpawnBuff += Time::deltaTime();
+    if (timerSpawnBuff >= kSpawnBuffEvery) {
+        timerSpawnBuff = 0;
+        if (bus) bus->PostEvent(EventID::OnSpawnBuff);
+    }
+
+    expCurrent = static_cast<float>(user->totalExp());
+    expCummulativeCurrent = CurrentTarget();
+    if (expCurrent >= expCummulativeCurrent) {
+        ++levelCurrent;
+        if (bus) {
+            bus->PostEvent(EventID::OnCompleteLevel);
+            bus->PostEvent(EventID::OnChangeSkin, levelCurrent);
+        }
+        if (confettiBlastParticles) confettiBlastParticles->Play();
+        if (confettiBlastParticlesx2) confettiBlastParticlesx2->Play();
+        user->totalExp(0);
+    }
+    ShowProgress();
+}
+
+void UIInGame::ShowTime() {
+    ScreenText::TimeParts parts = ScreenText::SplitTime(elapsedTime);
+    minutes = parts.minutes;
+    seconds = parts.seconds;
+    miliSeconds = parts.miliSeconds;
+    if (_timesTxt) _timesTxt->text = ScreenText::FormatTime(elapsedTime);
+}
+
+void UIInGame::ShowProgress() {
+    if (progress) progress->fillAmount = expCummulativeCurrent > 0 ? expCurrent / expCummulativeCurrent : 0;
+    if (exp) exp->text = Format("{0}/{1}", expCurrent, expCummulativeCurrent);
+}
+
+void UIInGame::OnGameStateChanged(GameState current, GameState, const std::any&) {
+    switch (current) {
+    case GameState::GameOver:
+        SetShown(resumeButton, false);
+        SetShown(backButton, false);
+        break;
+    case GameState::Pause:
+        SetShown(playButton, false);
+        SetShown(resumeButton, true);
+        SetShown(backButton, true);
+        break;
+    case GameState::Play:
+        SetShown(playButton, false);
+        SetShown(resumeButton, false);
+        SetShown(backButton, false);
+        if (touchPanel) touchPanel->SetActive(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void UIInGame::OnSetHeart(const std::any& param) {
+    const int lives = AnyOr<int>(param, -1);
+    if (lives < 0 || lives >= static_cast<int>(_heart.size())) {
+        Log::Error("UIInGame: no life icon for " + std::to_string(lives) + " lives");
+        return;
+    }
+    if (lives > 0) {
+        if (_heart[lives]) _heart[lives]->LoseHeart();
+        return;
+    }
+    score = elapsedTime;
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(EventID::OnSetScore, score);
+    if (_heart[0]) _heart[0]->LoseHeart();
+    GameStateManager::WaitGameOver();
+}
+
+void UIInGame::OnHitBuff(const std::any& param) {
+    const int lives = std::min(AnyOr<int>(param, 0), static_cast<int>(_heart.size()));
+    for (int i = 0; i < lives; ++i)
+        if (_heart[i]) _heart[i]->SetAddHeart();
+}
+
+void UIInGame::OnRestartGame(const std::any&) {
+    for (auto& heart : _heart)
+        if (heart) heart->SetAddHeart();
+    // A revival gives the lives back to the same run; anything else starts a new one.
+    if (GameStateManager::CurrentState() != GameState::RebornContinue) ResetRun();
+}
+
+// A new run is scored on its own: its clock, heart rhythm and level targets start over.
+void UIInGame::ResetRun() {
+    elapsedTime = 0;
+    timerSpawnBuff = 0;
+    levelCurrent = 0;
+    expCurrent = 0;
+    expCummulativeCurrent = CurrentTarget();
+    ShowTime();
+    ShowProgress();
+}
+
+void UIInGame::OnNewGame(const std::any&) {
+    seconds = 0;
+    miliSeconds = 0;
+    elapsedTime = 0;
+    minutes = 0;
+    levelCurrent = 0;
+    countDown = 4;
+    if (_timesTxt) _timesTxt->text = ScreenText::FormatTime(0);
+    if (progress) progress->fillAmount = 0;
+    if (exp) exp->text = Format("0/{0}", expCummulativeCurrent);
+}
+
+void UIInGame::SetShown(const Ref<Button>& button, bool shown) {
+    if (button) button->gameObject().SetActive(shown);
+}
+
+void UIInGame::Ins_BtnBack() {
+    GameStateManager::Idle();
+}
+
+void UIInGame::Ins_Toast() {
+    UIToast::ShowNotice("This is toast!!");
+}
+
+void UIInGame::Ins_Popup() {
+    PopupMes::Show(
+        "This is Popup", "This is popup description", "OK", [] { Log::Info("Popup -> OK"); }, "Cancel",
+        [] { Log::Info("Popup -> Cancel"); }, true);
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <any>
+#include <array>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/flow/GameState.h"
+#include "game/ui/anim/UIAnimation.h"
+
+class Button;
+class Heart;
+class Image;
+class Text;
+class UIConfetti;
+
+// The play screen. Besides the life icons, the survival time and the level progress, it drives a
+// run: the start countdown, OnStartGame, a heart request every 30 s of play, level completion at
+// the experience targets, and the score report plus WaitGameOver when the last life goes.
+//
+// It listens and counts while its object is active; the scene keeps that object active for the
+// whole application and lets `anim` (a child panel) show and hide the visible part.
+class UIInGame : public Component {
+  public:
+    Ref<UIAnimation> anim;
+    Ref<GameObject> touchPanel;
+    Ref<Button> pauseButton, resumeButton, playButton, backButton;
+    std::vector<Ref<Heart>> _heart;
+    Ref<Text> _timesTxt;
+    Ref<Text> exp;
+    Ref<Image> progress;
+    Ref<Text> countDownTxt;
+    Ref<Image> fade;
+    Ref<UIConfetti> confettiBlastParticles, confettiBlastParticlesx2;
+
+    std::array<float, 4> expCummulative{50, 150, 250, 500};
+    int levelCurrent = 0;
+    float expCurrent = 0, expCummulativeCurrent = 0;
+    float countDown = 4;
+    float elapsedTime = 0;
+    float minutes = 0, seconds = 0, miliSeconds = 0;
+    float timerSpawnBuff = 0;
+    float score = 0;
+
+    void Show();
+    void Hide();
+    UIAnimStatus Status() const;
+
+    // Scene-bindable extras.
+    void Ins_BtnBack();
+    void Ins_Toast();
+    void Ins_Popup();
+
+    // The experience target of the current level; past the table the last one repeats.
+    float CurrentTarget() const;
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+
+  private:
+    void OnGameStateChanged(GameState current, GameState last, const std::any& data);
+    void OnSetHeart(const std::any& param);
+    void OnRestartGame(const std::any& param);
+    void OnNewGame(const std::any& param);
+    void OnHitBuff(const std::any& param);
+    void ResetRun();
+    void ShowTime();
+    void ShowProgress();
+    static void SetShown(const Ref<Button>& button, bool shown);
+};

@@ -1,0 +1,24 @@
+#include "game/screens/UIInfo.h"
+
+#include "engine/text/Format.h"
+#include "engine/ui/Text.h"
+#include "game/data/DataManager.h"
+#include "game/flow/GameStateManager.h"
+
+void UIInfo::OnEnable() {
+    GameStateManager::OnStateChanged.Add(StateDelegate(this, &UIInfo::OnGameStateChanged));
+}
+
+void UIInfo::OnDisable() {
+    GameStateManager::OnStateChanged.Remove(StateDelegate(this, &UIInfo::OnGameStateChanged));
+}
+
+void UIInfo::OnGameStateChanged(GameState current, GameState, const std::any&) {
+    if (current != GameState::Init) return;
+    try {
+        UserData* user = DataManager::UserData();
+        if (levelTxt && user) levelTxt->text = Format("{0}", user->level + 1);
+    } catch (...) {
+        // A label that cannot be written must not stop the run from starting.
+    }
+}

@@ -1,0 +1,76 @@
+#include "game/screens/UIMainScreen.h"
+
+#include "engine/routine/Wait.h"
+#include "engine/text/Format.h"
+#include "engine/ui/Text.h"
+#include "game/core/EventDispatcher.h"
+#include "game/data/DataManager.h"
+#include "game/flow/GameStateManager.h"
+#include "game/gameplay/fsm/IAnimator.h"
+#include "game/screens/ScreenText.h"
+
+void UIMainScreen::Awake() {
+    Instance = this;
+    if (!anim) anim = GetComponent<UIAnimation>();
+    highLightTrigger = IAnimator::StringToHash("Highlighted");
+}
+
+UIAnimStatus UIMainScreen::Status() const {
+    return anim ? anim->Status() : UIAnimStatus::IsHide;
+}
+
+void UIMainScreen::Show(Action onStart, Action onCompleted) {
+    if (!anim) return;
+    Ref<UIMainScreen> self(this);
+    anim->Show(
+        [self, onStart] {
+            if (onStart) onStart();
+            if (!self || !self->levelText) return;
+            UserData* user = DataManager::UserData();
+            self->levelText->text =
+                Format(ScreenText::Tr("ui_main_level", "Level {0}"), (user ? user->level : 0) + 1);
+        },
+        onCompleted, true);
+}
+
+void UIMainScreen::Hide() {
+    if (anim) anim->Hide();
+}
+
+void UIMainScreen::Ins_BtnPlayClick() {
+    if (GameStateManager::CurrentState() != GameState::Idle) return;
+    UserData* user = DataManager::UserData();
+    if (tutorial) {
+        if (user && user->TotalTimePlay() <= 1)
+            tutorial->Show();
+        else
+            tutorial->Hide();
+    }
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(EventID::OnRestartGame);
+    if (user) user->totalExp(0);
+    GameStateManager::LoadGame();
+}
+
+void UIMainScreen::Ins_BtnTutorialOnClick() {
+    if (tutorial) tutorial->Hide();
+    if (UserData* user = DataManager::UserData()) user->TotalTimePlay(user->TotalTimePlay() + 1);
+}
+
+void UIMainScreen::Ins_BtnShopClick() {
+    if (GameStateManager::CurrentState() == GameState::Idle) GameStateManager::InShop();
+}
+
+void UIMainScreen::Ins_BtnLuckySpinClick() {
+    if (GameStateManager::CurrentState() == GameState::Idle) GameStateManager::LuckyWheel();
+}
+
+void UIMainScreen::Ins_BtnRandomGift() {
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(EventID::OnGetRandomGift);
+}
+
+Routine UIMainScreen::YeildHightLight(Ref<IAnimator> animator, float timeDelay) {
+    for (;;) {
+        if (animator) animator->SetTrigger(highLightTrigger);
+        co_await Wait::Seconds(timeDelay);
+    }
+}

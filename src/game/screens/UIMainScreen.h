@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/ui/anim/UIAnimation.h"
+
+class IAnimator;
+class Text;
+
+// The menu shown while the game is Idle: the level to play, Play, the shop, the lucky wheel, a
+// random gift, and a tutorial hint on the first plays.
+class UIMainScreen : public Component {
+  public:
+    using Action = std::function<void()>;
+
+    static inline Ref<UIMainScreen> Instance;
+
+    Ref<UIAnimation> anim;
+    Ref<Text> levelText;
+    // The tutorial hint. Keep it outside this screen's tree: it stays up over the first run,
+    // which waits for it to be acknowledged.
+    Ref<UIAnimation> tutorial;
+    int highLightTrigger = 0;
+
+    UIAnimStatus Status() const;
+    void Show(Action onStart = {}, Action onCompleted = {});
+    void Hide();
+
+    void Ins_BtnPlayClick();
+    void Ins_BtnTutorialOnClick();
+    void Ins_BtnShopClick();
+    void Ins_BtnLuckySpinClick();
+    void Ins_BtnRandomGift();
+
+    // Fires "Highlighted" on the animator every `timeDelay` seconds, for ever.
+    Routine YeildHightLight(Ref<IAnimator> animator, float timeDelay = 2);
+
+  protected:
+    void Awake() override;
+};

@@ -1,0 +1,65 @@
+#include "game/ui/widgets/UIToggle.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Toggle.h"
+#include "game/core/EventDispatcherExtension.h"
+#include "game/ui/localization/UILocalizedText.h"
+
+bool UIToggle::isOn() const {
+    return toggle && toggle->isOn();
+}
+
+void UIToggle::isOn(bool value) {
+    if (toggle) toggle->isOn(value);
+}
+
+void UIToggle::OnChangedAction(std::function<void(bool)> action) {
+    if (!toggle || !action) return;
+    toggle->onValueChanged.Add(Delegate<void(bool)>(this, std::move(action)));
+}
+
+void UIToggle::UpdateStatus() {
+    const bool on = isOn();
+    if (onObj) onObj->SetActive(!on);
+    if (objOff) objOff->SetActive(on);
+    if (status) status->Key(on ? keyOn : keyOff);
+}
+
+void UIToggle::Awake() {
+    instance = this;
+    if (!toggle) toggle = GetComponent<Toggle>();
+    if (autoSaveLoad && toggle) {
+        const std::string& key = gameObject().name();
+        toggle->SetIsOnWithoutNotify(PlayerPrefs::GetInt(key, toggle->isOn() ? 1 : 0) == 1);
+    }
+}
+
+void UIToggle::Start() {
+    if (toggle && !listening_) {
+        toggle->onValueChanged.Add(Delegate<void(bool)>(this, &UIToggle::OnValueChanged));
+        listening_ = true;
+    }
+    UpdateStatus();
+}
+
+void UIToggle::OnDestroy() {
+    if (toggle && listening_)
+        toggle->onValueChanged.Remove(Delegate<void(bool)>(this, &UIToggle::OnValueChanged));
+}
+
+void UIToggle::OnValueChanged(bool value) {
+    const std::string& name = gameObject().name();
+    // The label follows the switch whether or not the state is kept.
+    UpdateStatus();
+    if (autoSaveLoad) {
+        PlayerPrefs::SetInt(name, value ? 1 : 0);
+        PlayerPrefs::Save();
+    }
+    Log::Info(name + " " + (value ? "True" : "False"));
+    if (name == "BtnSound")
+        EventDispatcherExtension::PostEvent(this, EventID::OnSoundChange, PlayerPrefs::GetInt(name));
+    else if (name == "BtnMusic")
+        EventDispatcherExtension::PostEvent(this, EventID::OnMusicChange, PlayerPrefs::GetInt(name));
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+class Toggle;
+class UILocalizedText;
+
+// A settings switch (sound, music, vibration) whose state is kept in the preferences under its
+// object's name (1 on, 0 off). Its status label shows the key `keyOn` or `keyOff`; `onObj` shows
+// while it is off and `objOff` while it is on. The switches named "BtnSound" and "BtnMusic" post
+// OnSoundChange and OnMusicChange with the stored 0 or 1.
+//
+// Set the fields before the object first becomes active.
+class UIToggle : public Component {
+  public:
+    // Scene settings.
+    Ref<Toggle> toggle; // the Toggle on this object when left empty
+    Ref<UILocalizedText> status;
+    std::string keyOn = "On";
+    std::string keyOff = "Off";
+    bool autoSaveLoad = true;
+    Ref<GameObject> onObj;
+    Ref<GameObject> objOff;
+
+    // The last one created.
+    static inline Ref<UIToggle> instance;
+
+    bool isOn() const;
+    // Through the toggle: listeners hear the change.
+    void isOn(bool value);
+    // Called with the new state on every change.
+    void OnChangedAction(std::function<void(bool)> action);
+    void UpdateStatus();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  protected:
+    virtual void OnValueChanged(bool value);
+
+  private:
+    bool listening_ = false;
+};

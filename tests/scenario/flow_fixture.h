@@ -1,0 +1,122 @@
+#pragma once
+// The whole game, headless on the manual clock: the real root scene, menu room and battle scene
+// with every runtime system, and a player's hand that clicks buttons and holds keys through the
+// platform's event queue.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/Content.h"
+#include "content/battle/BattleContent.h"
+#include "content/idle/IdleContent.h"
+#include "content/root/RootContent.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
+#include "engine/net/WebRequest.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIGeometry.h"
+#include "engine/ui/UISystem.h"
+#include "game/data/DataManager.h"
+#include "game/flow/GameStateManager.h"
+#include "game/flow/GameUIManager.h"
+#include "support/EngineFixture.h"
+
+// Screenshots go to $STARFALL_SHOT_DIR when set (to look at them), else to the test's folder.
+inline std::string FlowShotDir(const std::string& fallback) {
+    const char* dir = std::getenv("STARFALL_SHOT_DIR");
+    return dir && *dir ? dir : fallback;
+}
+
+class GameFlow : public ::testing::Test {
+  protected:
+    void SetUp() override { DataManager::Unload(); }
+    void TearDown() override {
+        engine.reset();
+        DataManager::Unload();
+    }
+
+    // Boots the game as `./play` does; `adjust` may change the options first. Without `render`
+    // nothing is drawn (long runs go faster); the UI still lays out and takes clicks.
+    void Launch(const std::function<void(EngineOptions&)>& adjust = {}, bool render = true) {
+        RegisterContent();
+        RegisterRootContent();
+        RegisterIdleContent();
+        RegisterBattleContent();
+        EngineOptions o = TestEngineOptions(dir.path());
+        o.rootScene = "Root";
+        o.logLevel = LogLevel::Exception;
+        if (adjust) adjust(o);
+        engine = std::make_unique<Engine>(o);
+        if (render) {
+            AttachRuntimeSystems(*engine);
+        } else {
+            InstallPlatform(*engine, true);
+            InstallPhysics(*engine);
+            InstallNet(*engine);
+            engine->AddOwnedSystem(std::make_unique<AudioSystem>(true));
+        }
+        engine->Boot();
+    }
+
+    static GameState State() { return GameStateManager::CurrentState(); }
+    GameUIManager& Flow() const { return *GameUIManager::instance; }
+
+    // Steps until `done` or for at most `seconds` (unscaled, so a pause does not stop the clock).
+    bool StepUntil(const std::function<bool()>& done, double seconds) {
+        const double end = Time::unscaledTime() + seconds;
+        while (!done()) {
+            if (Time::unscaledTime() >= end) return false;
+            engine->Step();
+        }
+        return true;
+    }
+    bool StepUntilState(GameState state, double seconds) {
+        return StepUntil([state] { return State() == state; }, seconds);
+    }
+
+    // A press and a release on the button's middle, as the mouse would give them. True when the
+    // button was on screen, on top and standing still (not sliding or growing in).
+    bool Click(Button* button) {
+        if (!button || !button->gameObject().activeInHierarchy() || !button->IsInteractable()) return false;
+        const Rect box = RectTransformUtility::PixelRect(*button->gameObject().rectTransform());
+        engine->Step();
+        if (!(RectTransformUtility::PixelRect(*button->gameObject().rectTransform()) == box)) return false;
+        auto hits = UISystem::Get().RaycastAll(box.center());
+        if (hits.empty()) return false;
+        bool onTop = false;
+        for (Transform* t = &hits.front().gameObject->transform(); t; t = t->parent())
+            onTop = onTop || &t->gameObject() == &button->gameObject();
+        if (!onTop) return false;
+        const float ratio = UISystem::Get().pixelRatio();
+        const Vector2 at{box.center().x / ratio, box.center().y / ratio};
+        Input::InjectMouseButton(0, true, at);
+        engine->Step();
+        Input::InjectMouseButton(0, false, at);
+        engine->Step();
+        engine->Step();
+        return true;
+    }
+    // Waits (up to `seconds`) until the button can be clicked, then clicks it.
+    bool ClickWhenReady(const std::function<Button*()>& button, double seconds = 5) {
+        const double end = Time::unscaledTime() + seconds;
+        while (Time::unscaledTime() < end) {
+            if (Click(button())) return true;
+            engine->Step();
+        }
+        return false;
+    }
+
+    TempDir dir;
+    std::unique_ptr<Engine> engine;
+    LogCapture log;
+};
