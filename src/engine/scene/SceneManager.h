@@ -13,6 +13,10 @@ enum class LoadSceneMode { Single = 0, Additive = 1 };
 // Progress of an asynchronous scene operation; it completes in a later frame.
 class AsyncOperation {
 public:
+    AsyncOperation() = default;
+    // Not copyable: GCC 12 would otherwise await a copy that never completes.
+    AsyncOperation(const AsyncOperation&) = delete;
+    AsyncOperation& operator=(const AsyncOperation&) = delete;
     bool isDone() const { return done_; }
     float progress() const { return done_ ? 1.0f : progress_; }
     bool allowSceneActivation = true;

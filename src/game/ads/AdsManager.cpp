@@ -13,6 +13,7 @@
 #include "game/core/RuntimeSession.h"
 #include "game/data/DataManager.h"
 #include "game/ui/toast/UIToast.h"
+#include "services/AdNetworks.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+const char* TrueFalse(bool value) {
+    return value ? "True" : "False";
 }
 
 std::string OrDefault(const std::string& text) {
@@ -102,6 +107,14 @@ AdMediation AdsManager::DefaultMediation() {
     return instance->adsNetWork.front();
 }
 
+bool AdsManager::RewardIsReady() {
+    return AdNetworks::RewardedReady("IRON") || AdNetworks::RewardedReady("MAX");
+}
+
+bool AdsManager::InterIsReady() {
+    return AdNetworks::InterstitialReady("IRON") || AdNetworks::InterstitialReady("MAX");
+}
+
 bool AdsManager::IsNotShowAds() {
     const UserData* user = DataManager::UserData();
     return user && (user->isVIP() || user->isRemovedAds());
@@ -119,7 +132,7 @@ bool AdsManager::IsTimeToShowAds() {
     const int32_t wait = config ? config->timePlayToShowAd() : 15;
     const double seconds = (SystemClock::Now() - lastTimeShowAd()).TotalSeconds();
     isTimeToShowAds = wait <= static_cast<int64_t>(std::floor(seconds));
-    Log::Info(std::string("[AdsManager] isTimeToShowAds:  ") + (isTimeToShowAds ? "True" : "False") +
+    Log::Info(std::string("[AdsManager] isTimeToShowAds:  ") + TrueFalse(isTimeToShowAds) +
               " - totalTimePlay: " + ToString(seconds, "#0.0") + " - timePlayToShowAds: " +
               std::to_string(wait) + " - totalSuccess: " + std::to_string(totalSuccess));
     return isTimeToShowAds;
@@ -143,9 +156,10 @@ std::string AdsManager::InternetStatus() {
 Routine AdsManager::DOInit() {
     CheckInstance();
     if (IsInit) co_return;
-    // No consent prompt, app-open adapter or mediation SDK ships with this build: nothing to start
-    // and nothing to wait for, so the start-up finishes at once.
-    Log::Warning(std::string("[AdsManager] Init ") + AdMediationName(DefaultMediation()) + " NOT SUPPORT");
+    // No consent prompt or app-open adapter ships with this build, and no mediation network is
+    // linked in: nothing to start and nothing to wait for, so the start-up finishes at once.
+    const std::string network = AdMediationName(DefaultMediation());
+    if (!AdNetworks::Supported(network)) Log::Warning("[AdsManager] Init " + network + " NOT SUPPORT");
     IsInit = true;
 }
 
@@ -161,19 +175,24 @@ void AdsManager::ShowInterstitial(AdsCallback onSuccess, const std::string& plac
         }
         instance->StartRoutine(DOInit());
         const bool isTime = IsTimeToShowAds();
-        Log::Info(std::string("[AdsManager] ShowInterstitial IRON False MAX False ADMOB False LastAdEvent ") +
-                  AdEventName(LastAdEvent) + " IsTime " + (isTime ? "True" : "False") + " TotalSuccess " +
+        Log::Info(std::string("[AdsManager] ShowInterstitial IRON ") +
+                  TrueFalse(AdNetworks::InterstitialReady("IRON")) + " MAX " +
+                  TrueFalse(AdNetworks::InterstitialReady("MAX")) + " ADMOB False LastAdEvent " +
+                  AdEventName(LastAdEvent) + " IsTime " + TrueFalse(isTime) + " TotalSuccess " +
                   std::to_string(totalSuccess) + " ");
         if (!(forceToShow || isTime) || IsNotShowAds()) {
             Answer(onSuccess, AdEvent::ShowNotTime, AdType::Inter);
             return;
         }
+        // No adapter is linked in to hand a ready ad to: every request takes the not-ready way.
         const AdMediation mediation = DefaultMediation();
         SetStatus(AdType::Inter, AdEvent::Show, placementName, itemName, mediation);
         if (mediation == AdMediation::IRON)
-            Log::Error("[AdsManager] IRON ShowInterstitial --> InterIsReady: False");
+            Log::Error(std::string("[AdsManager] IRON ShowInterstitial --> InterIsReady: ") +
+                       TrueFalse(InterIsReady()));
         else if (mediation == AdMediation::MAX)
-            Log::Error("[AdsManager] MAX ShowInterstitial --> InterIsReady: False");
+            Log::Error(std::string("[AdsManager] MAX ShowInterstitial --> InterIsReady: ") +
+                       TrueFalse(InterIsReady()));
         else
             Log::Error("[AdsManager] ShowInterstitial Show --> NOT AVAIABLE ------------------------------");
         Answer(onSuccess, AdEvent::ShowNotAvailable, AdType::Inter);
@@ -201,12 +220,16 @@ void AdsManager::ShowVideoReward(AdsCallback onSuccess, const std::string& place
             return;
         }
         instance->StartRoutine(DOInit());
-        Log::Info(std::string("[AdsManager] ShowVideoReward IRON False MAX False ADMOB False LastAdEvent ") +
-                  AdEventName(LastAdEvent) + " IsTime " + (isTimeToShowAds ? "True" : "False"));
+        Log::Info(std::string("[AdsManager] ShowVideoReward IRON ") +
+                  TrueFalse(AdNetworks::RewardedReady("IRON")) + " MAX " +
+                  TrueFalse(AdNetworks::RewardedReady("MAX")) + " ADMOB False LastAdEvent " +
+                  AdEventName(LastAdEvent) + " IsTime " + TrueFalse(isTimeToShowAds));
+        // No adapter is linked in to hand a ready ad to: every request takes the not-ready way.
         const AdMediation mediation = DefaultMediation();
         SetStatus(AdType::Reward, AdEvent::Show, placementName, itemName, mediation);
         if (mediation == AdMediation::IRON)
-            Log::Error("[AdsManager] IRON ShowVideoReward --> RewardIsReady: False");
+            Log::Error(std::string("[AdsManager] IRON ShowVideoReward --> RewardIsReady: ") +
+                       TrueFalse(RewardIsReady()));
         else if (mediation == AdMediation::MAX)
             Log::Error(
                 "[AdsManager] ShowVideoReward --> NOT DefaultMediation ------------------------------");

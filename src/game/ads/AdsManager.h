@@ -70,8 +70,8 @@ class AdsManager : public Component {
     // VIP and removed-ads players see no interstitials.
     static bool IsNotShowAds();
     static bool IsTimeToShowAds();
-    static bool RewardIsReady() { return false; }
-    static bool InterIsReady() { return false; }
+    static bool RewardIsReady();
+    static bool InterIsReady();
     static bool IsConnected();
     // "Carrier", "Wifi" or "None".
     static std::string InternetStatus();

@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "game/core/RuntimeSession.h"
 #include "game/data/DataServices.h"
+#include "services/CloudServices.h"
 
 namespace {
 
@@ -137,10 +138,16 @@ Routine FirebaseManager::DoCheckStatus(std::map<std::string, std::any>, float) {
     }
     Status(FirebaseStatus::Checking);
     Log::Info("[Firebase] CheckDependencies: Checking");
-    // No cloud service ships with this build, so the check answers at once that it is missing.
-    // Waiting out the time-out for an answer that has already come would only delay the boot.
-    // Analytics, remote values and messaging stay Initialing: logging is refused for this run.
-    Log::Error("[Firebase] CheckDependencies: UnavailableMissing");
+    const std::string answer = CloudServices::CheckDependencies();
+    if (answer != "Available") {
+        // The answer is in, so there is nothing to wait for. Analytics, remote values and
+        // messaging stay Initialing: logging is refused for this run.
+        Log::Error("[Firebase] CheckDependencies: " + answer);
+        co_return;
+    }
+    Status(FirebaseStatus::Available);
+    Log::Info("[Firebase] CheckDependencies: " + answer);
+    // Turning on collection, the remote defaults and messaging come with the services themselves.
 }
 
 Routine FirebaseManager::DoFetchRemoteData(StatusCallback status, int, float) {

@@ -1,10 +1,11 @@
 #include "game/autoplay/PlayReport.h"
 
+#include "game/flow/GameState.h"
+
 #include <algorithm>
 
 #include "engine/loop/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "game/autoplay/StateName.h"
 #include "game/core/EventDispatcher.h"
 #include "game/data/DataManager.h"
 #include "game/flow/GameStateManager.h"

@@ -21,53 +21,6 @@
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/toast/UIToast.h"
 
-namespace {
-const char* StateName(GameState s) {
-    switch (s) {
-    case GameState::None:
-        return "None";
-    case GameState::LoadMain:
-        return "LoadMain";
-    case GameState::Login:
-        return "Login";
-    case GameState::Idle:
-        return "Idle";
-    case GameState::LoadGame:
-        return "LoadGame";
-    case GameState::Init:
-        return "Init";
-    case GameState::Ready:
-        return "Ready";
-    case GameState::Play:
-        return "Play";
-    case GameState::Pause:
-        return "Pause";
-    case GameState::RebornContinue:
-        return "RebornContinue";
-    case GameState::RebornCheckPoint:
-        return "RebornCheckPoint";
-    case GameState::WaitGameOver:
-        return "WaitGameOver";
-    case GameState::GameOver:
-        return "GameOver";
-    case GameState::WaitComplete:
-        return "WaitComplete";
-    case GameState::Complete:
-        return "Complete";
-    case GameState::Restart:
-        return "Restart";
-    case GameState::Next:
-        return "Next";
-    case GameState::InShop:
-        return "InShop";
-    case GameState::LuckySpin:
-        return "LuckySpin";
-    case GameState::DailyReward:
-        return "DailyReward";
-    }
-    return "Unknown";
-}
-} // namespace
 
 void UIGameOver::ShowContinue() {
     status_ = UIAnimStatus::IsAnimationShow;
@@ -176,7 +129,7 @@ void UIGameOver::OnNoThanksClick() {
     Ref<UIGameOver> self(this);
     animContinue->Hide([self] {
         GameState state = GameStateManager::CurrentState();
-        Log::Info(std::string("animContinue: Hide - GameStateManager: ") + StateName(state));
+        Log::Info(std::string("animContinue: Hide - GameStateManager: ") + GameStateName(state));
         if (self && state == GameState::GameOver) self->ShowResult(false);
     });
 }
