@@ -41,18 +41,18 @@ void Buttons(GameObject* column, GalleryController& ctl) {
     g->spacing = {16, 12};
     g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     g->constraintCount = 2;
-    struct Spec {
+    struct ButtonLook {
         const char* sprite;
         const char* label;
     };
-    const Spec specs[] = {{"art/ui/button_pill_green", "Play"},  {"art/ui/button_pill_blue", "Shop"},
+    const ButtonLook looks[] = {{"art/ui/button_pill_green", "Play"},  {"art/ui/button_pill_blue", "Shop"},
                           {"art/ui/button_pill_orange", "Spin"}, {"art/ui/button_pill_red", "Quit"},
                           {"art/ui/button_rect_blue", "OK"},     {"art/ui/button_pill_grey", "Locked"}};
-    for (const Spec& spec : specs) {
-        Button* b = MakeButton(grid, spec.label, spec.sprite, spec.label, 218, 88);
-        const char* what = spec.label;
+    for (const ButtonLook& look : looks) {
+        Button* b = MakeButton(grid, look.label, look.sprite, look.label, 218, 88);
+        const char* what = look.label;
         b->onClick.Add({b, [&ctl, what] { ctl.Pressed(what); }});
-        if (std::string(spec.label) == "Locked") b->interactable(false);
+        if (std::string(look.label) == "Locked") b->interactable(false);
     }
     GameObject* icons = Node(s, "Icons");
     Row(icons, 24, TextAnchor::MiddleCenter);

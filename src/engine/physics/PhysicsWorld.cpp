@@ -184,11 +184,11 @@ struct PhysicsWorldImpl : b2ContactListener {
         Geometry g;
         g.center = Sanitize(Rotate(Vector2{worldCenter.x, worldCenter.y} - body.position, -body.degrees));
         g.degrees = std::isfinite(t.eulerAngles().z) ? t.eulerAngles().z - body.degrees : 0.0f;
-        auto spec = c.shapeSpec();
-        if (spec.circle)
-            g.extent = {spec.radius * std::max(std::fabs(s.x), std::fabs(s.y)), 0};
+        auto shapeDesc = c.shapeSpec();
+        if (shapeDesc.circle)
+            g.extent = {shapeDesc.radius * std::max(std::fabs(s.x), std::fabs(s.y)), 0};
         else
-            g.extent = {spec.size.x * std::fabs(s.x), spec.size.y * std::fabs(s.y)};
+            g.extent = {shapeDesc.size.x * std::fabs(s.x), shapeDesc.size.y * std::fabs(s.y)};
         g.extent = Sanitize(g.extent);
         return g;
     }

@@ -44,7 +44,7 @@ NumberBuffer FromText(std::string_view text, int exponentShift) {
 }
 } // namespace
 
-Spec ParseSpec(std::string_view format) {
+NumberSpec ParseSpec(std::string_view format) {
     if (format.empty()) return {SpecKind::Standard, 'G', -1};
     if (IsAsciiLetter(format[0])) {
         size_t i = 1;

@@ -14,13 +14,13 @@ struct NumberBuffer {
 };
 
 enum class SpecKind { Standard, Custom, Invalid };
-struct Spec {
+struct NumberSpec {
     SpecKind kind;
     char letter;   // standard: the format letter as written
     int precision; // standard: -1 when absent
 };
 // A letter followed only by digits is standard, anything else custom (as .NET decides).
-Spec ParseSpec(std::string_view format);
+NumberSpec ParseSpec(std::string_view format);
 
 NumberBuffer FromInteger(unsigned long long magnitude, bool negative);
 // Every decimal digit of a finite double (binary fractions always end).

@@ -126,50 +126,50 @@ std::optional<std::string> FormatStandard(NumberBuffer n, char letter, int preci
 std::optional<std::string> FormatFloating(double v, bool isFloat, std::string_view format) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-    Spec spec = ParseSpec(format);
-    if (spec.kind == SpecKind::Invalid) return std::nullopt;
-    if (spec.kind == SpecKind::Custom) {
+    NumberSpec parsed = ParseSpec(format);
+    if (parsed.kind == SpecKind::Invalid) return std::nullopt;
+    if (parsed.kind == SpecKind::Custom) {
         NumberBuffer n = ExactDigits(v);
         RoundNumber(n, isFloat ? 7 : 15); // the digits .NET keeps for custom formats
         return FormatCustom(std::move(n), format);
     }
-    char fmt = Upper(spec.letter);
+    char fmt = Upper(parsed.letter);
     int shortestMax = isFloat ? 9 : 17; // digits that always round-trip
-    if (fmt == 'R' || (fmt == 'G' && spec.precision < 1)) {
-        char letter = spec.letter == 'r' || spec.letter == 'g' ? 'g' : 'G';
+    if (fmt == 'R' || (fmt == 'G' && parsed.precision < 1)) {
+        char letter = parsed.letter == 'r' || parsed.letter == 'g' ? 'g' : 'G';
         return FormatStandard(ShortestDigits(v, isFloat), letter, -1, shortestMax);
     }
     if (fmt == 'D' || fmt == 'X') return std::nullopt;
-    return FormatStandard(ExactDigits(v), spec.letter, spec.precision, shortestMax);
+    return FormatStandard(ExactDigits(v), parsed.letter, parsed.precision, shortestMax);
 }
 
 std::optional<std::string> FormatInteger(unsigned long long magnitude, bool negative, int bits,
                                          std::string_view format) {
-    Spec spec = ParseSpec(format);
-    if (spec.kind == SpecKind::Invalid) return std::nullopt;
-    if (spec.kind == SpecKind::Custom) return FormatCustom(FromInteger(magnitude, negative), format);
-    char fmt = Upper(spec.letter);
-    if (fmt == 'D' || (fmt == 'G' && spec.precision < 1)) {
+    NumberSpec parsed = ParseSpec(format);
+    if (parsed.kind == SpecKind::Invalid) return std::nullopt;
+    if (parsed.kind == SpecKind::Custom) return FormatCustom(FromInteger(magnitude, negative), format);
+    char fmt = Upper(parsed.letter);
+    if (fmt == 'D' || (fmt == 'G' && parsed.precision < 1)) {
         std::string out = negative && magnitude != 0 ? "-" : "";
         std::string digits = std::to_string(magnitude);
-        if (fmt == 'D' && static_cast<int>(digits.size()) < spec.precision)
-            out.append(spec.precision - digits.size(), '0');
+        if (fmt == 'D' && static_cast<int>(digits.size()) < parsed.precision)
+            out.append(parsed.precision - digits.size(), '0');
         return out + digits;
     }
     if (fmt == 'X') {
         unsigned long long value = negative ? 0ull - magnitude : magnitude;
         if (bits < 64) value &= (1ull << bits) - 1;
-        const char* hex = spec.letter == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+        const char* hex = parsed.letter == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
         std::string digits;
         do
             digits.insert(digits.begin(), hex[value & 15]);
         while (value >>= 4);
-        if (static_cast<int>(digits.size()) < spec.precision)
-            digits.insert(0, spec.precision - digits.size(), '0');
+        if (static_cast<int>(digits.size()) < parsed.precision)
+            digits.insert(0, parsed.precision - digits.size(), '0');
         return digits;
     }
     if (fmt == 'R') return std::nullopt;
-    return FormatStandard(FromInteger(magnitude, negative), spec.letter, spec.precision, 0);
+    return FormatStandard(FromInteger(magnitude, negative), parsed.letter, parsed.precision, 0);
 }
 
 } // namespace numfmt
