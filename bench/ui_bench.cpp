@@ -4,7 +4,7 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "content/gallery/UiKit.h"
+#include "content/UiKitSlices.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"

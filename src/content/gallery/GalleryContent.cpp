@@ -4,7 +4,7 @@
 
 #include "content/gallery/GalleryController.h"
 #include "content/gallery/GalleryWidgets.h"
-#include "content/gallery/UiKit.h"
+#include "content/UiKitSlices.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

@@ -5,6 +5,7 @@
 #include "content/root/RootScreens.h"
 #include "content/root/UiKit.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/SoundManager.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Button.h"
@@ -65,6 +66,10 @@ const PrefabPtr& LevelButtonTemplate() {
     return prefab;
 }
 
+} // namespace
+
+namespace RootScreens {
+
 // Coins that burst out where a gain comes from and fly to the counter, drawn over every screen.
 ParticleLockAt* BuildCoinBurst(GameObject* canvas, Transform* target) {
     GameObject* obj = Box(canvas, "CoinBurst", Center, {10, 10});
@@ -89,12 +94,10 @@ ParticleLockAt* BuildCoinBurst(GameObject* canvas, Transform* target) {
     lockAt->target = target;
     lockAt->lockAtTime = 0.7f;
     lockAt->distanceToKill = 24;
+    lockAt->OnEmitDone = [](int) { SoundManager::Play("sfx_coin"); };
     return lockAt;
 }
 
-} // namespace
-
-namespace RootScreens {
 
 UIMainScreen* BuildMainScreen(GameObject* canvas) {
     GameObject* root = Fill(canvas, "MainScreen");

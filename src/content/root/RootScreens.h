@@ -7,9 +7,13 @@ class UIInGame;
 class UIMainScreen;
 class UIPause;
 class UILoadGame;
+class ParticleLockAt;
+class Transform;
 
 // Builders of the root scene's screens, each under the given canvas object, in drawing order.
 namespace RootScreens {
+// Coins that burst out where a gain comes from and fly to `target`, with the coin sound.
+ParticleLockAt* BuildCoinBurst(GameObject* canvas, Transform* target);
 UIPause* BuildPause(GameObject* canvas);
 UIInGame* BuildHud(GameObject* canvas);
 UIMainScreen* BuildMainScreen(GameObject* canvas);

@@ -1,5 +1,7 @@
 #include "content/root/UiKit.h"
 
+#include "content/UiKitSlices.h"
+
 #include <algorithm>
 
 #include "engine/scene/GameObject.h"
@@ -21,27 +23,8 @@ std::string Path(const std::string& sprite) {
 constexpr float kLip = 10;
 } // namespace
 
-void RegisterSlices() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    for (const char* c : {"green", "blue", "orange", "red", "grey"}) {
-        SliceTable::Register(Path(std::string("button_pill_") + c), {64, 60, 64, 64});
-        SliceTable::Register(Path(std::string("button_rect_") + c), {36, 36, 36, 46});
-    }
-    SliceTable::Register(Path("panel_card"), {56, 56, 56, 66});
-    SliceTable::Register(Path("panel_popup"), {56, 184, 56, 70});
-    SliceTable::Register(Path("panel_dark"), {44, 60, 44, 44});
-    SliceTable::Register(Path("ribbon_title"), {110, 0, 110, 0});
-    SliceTable::Register(Path("toast_bg"), {56, 0, 56, 0});
-    SliceTable::Register(Path("progress_frame"), {28, 0, 28, 0});
-    for (const char* c : {"green", "yellow", "blue"})
-        SliceTable::Register(Path(std::string("progress_fill_") + c), {20, 0, 20, 0});
-    SliceTable::Register(Path("slider_track"), {20, 0, 20, 0});
-    SliceTable::Register(Path("slider_fill"), {20, 0, 20, 0});
-    SliceTable::Register(Path("coinbar_bg"), {92, 0, 40, 0});
-    SliceTable::Register(Path("coinbar_bg_plain"), {92, 0, 40, 0});
-}
+// One table of the kit's borders serves every scene.
+void RegisterSlices() { RegisterUiKitSlices(); }
 
 GameObject* Fill(GameObject* parent, const std::string& name, float inset) {
     GameObject* obj = GameObject::CreateUI(name, parent);

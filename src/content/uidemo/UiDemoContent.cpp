@@ -1,5 +1,7 @@
 #include "content/uidemo/UiDemoContent.h"
 
+#include "content/root/RootScreens.h"
+
 #include <iterator>
 #include <string>
 
@@ -139,33 +141,6 @@ Button* BuildGrid(GameObject* canvas, UiDemoTour* tour) {
     return coins;
 }
 
-ParticleLockAt* BuildCoinBurst(GameObject* canvas, Transform* target) {
-    GameObject* obj = Box(canvas, "CoinBurst", Center, {10, 10});
-    auto* system = obj->AddComponent<UIParticleSystem>();
-    system->main.loop = false;
-    system->main.duration = 0.6f;
-    system->main.playOnAwake = false;
-    system->main.startLifetime = ParticleRange(1.2f);
-    system->main.startSpeed = ParticleRange(420, 900);
-    system->main.startSize = ParticleRange(60, 80);
-    system->main.simulationSpace = ParticleSystemSimulationSpace::World;
-    system->main.maxParticles = 60;
-    system->emission.rateOverTime = ParticleRange(0);
-    system->shape.shapeType = ParticleSystemShapeType::Circle;
-    system->shape.radius = 30;
-    system->limitVelocityOverLifetime.enabled = true;
-    system->limitVelocityOverLifetime.drag = 2.5f;
-    system->sprite = "art/ui/icon_coin";
-    obj->AddComponent<UIParticleGraphic>();
-    auto* lockAt = obj->AddComponent<ParticleLockAt>();
-    lockAt->particle = system;
-    lockAt->target = target;
-    lockAt->lockAtTime = 0.8f;
-    lockAt->distanceToKill = 24;
-    lockAt->OnEmitDone = [](int) { SoundManager::Play("sfx_coin"); };
-    return lockAt;
-}
-
 void Build() {
     EnsureManagers();
     GameObject* canvas = GameObject::CreateUI("UiDemoCanvas");
@@ -192,7 +167,7 @@ void Build() {
     UiDemoPanels::Debug debug = UiDemoPanels::BuildDebug(canvas, header.title);
     UIPerfectToast* word = ToastViews::BuildPerfectToast(canvas);
     header.score->perfectToast = word;
-    ParticleLockAt* burst = BuildCoinBurst(canvas, header.coinIcon);
+    ParticleLockAt* burst = RootScreens::BuildCoinBurst(canvas, header.coinIcon);
     ToastViews::BuildPopupMes(canvas);
     ToastViews::BuildToast(canvas);
 

@@ -1,4 +1,4 @@
-#include "content/gallery/UiKit.h"
+#include "content/UiKitSlices.h"
 
 #include <string>
 
