@@ -41,7 +41,7 @@ const char* UsageText() {
            "  --fullscreen            start in full screen (F11 toggles)\n"
            "  --offline               behave as if there were no internet connection\n"
            "  --autoplay              let the built-in player play\n"
-           "  --scene NAME            also load a developer scene (gallery, ui-demo, battle)\n"
+           "  --scene NAME            run a developer scene on its own (gallery, ui-demo, battle)\n"
            "  --screenshot FILE@SEC   write the frame at that game time as PNG (repeatable)\n"
            "  --report FILE           write a JSON summary at exit\n"
            "  --log-level LEVEL       console level: log, warning, error, exception\n"

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     }
     // Nobody looks at a headless fast run: draw only what a screenshot needs.
     if (cl.options.headless && cl.options.fast) cl.options.renderOnlyWhenNeeded = true;
+    // A developer scene runs on its own: the game's root would swap it out for the menu.
+    if (!cl.options.extraScene.empty()) cl.options.rootScene = "DeveloperRoot";
     RegisterContent();
     Engine engine(cl.options);
     AttachRuntimeSystems(engine);

@@ -13,7 +13,7 @@ TEST(GalleryScene, RendersAVariedFrameWithoutPlaceholders) {
     TempDir dir;
     RegisterContent();
     EngineOptions o = TestEngineOptions(dir.path());
-    o.rootScene = "Root";
+    o.rootScene = "DeveloperRoot"; // as the app runs developer scenes
     o.extraScene = "gallery";
     std::string shot = dir.path() + "/gallery.png";
     o.screenshots.emplace_back(shot, 1.0);
