@@ -5,6 +5,12 @@
 
 #include "engine/loop/Engine.h"
 
+// What a window can be: each side in pixels, whole numbers only.
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 8192;
+// The longest run --duration and --screenshot accept: a week of game time.
+constexpr double kMaxRunSeconds = 7 * 24 * 3600.0;
+
 struct CommandLine {
     EngineOptions options;
     bool help = false;

@@ -4,9 +4,30 @@
 
 #include "CommandLine.h"
 #include "SaveCommands.h"
+#include "Startup.h"
 #include "content/Content.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Application.h"
+
+namespace {
+int Refuse(const std::string& line) {
+    std::fprintf(stderr, "starfall: %s\n", line.c_str());
+    return 2;
+}
+
+// The second game on a data folder says so on the terminal, in the folder's log and, for a player
+// who started it from a launcher, in a message box; then it leaves the folder to the first.
+int RefuseBusyFolder(const std::string& line, const std::string& folder, bool windowed) {
+    std::fprintf(stderr, "starfall: %s\n", line.c_str());
+    Log::SetConsoleEnabled(false);
+    Log::OpenFile(folder + "/starfall.log");
+    Log::Error(line);
+    Log::CloseFile();
+    Log::SetConsoleEnabled(true);
+    if (windowed) Application::ShowErrorBox("Starfall Shuffle is already running.\n\n" + line);
+    return 3;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,12 +47,26 @@ int main(int argc, char** argv) {
                     Application::buildNumber());
         return 0;
     }
+    auto& options = cl.options;
+    // Everything a run needs from the file system is checked before it starts.
+    if (!options.dataDir.empty()) Application::persistentDataPath(options.dataDir);
+    const std::string folder = Application::persistentDataPath();
+    if (auto line = PrepareDataFolder(folder); !line.empty()) return Refuse(line);
+    if (!options.report.empty())
+        if (auto line = CheckOutputTarget("--report", options.report); !line.empty()) return Refuse(line);
+    for (const auto& shot : options.screenshots)
+        if (auto line = CheckOutputTarget("--screenshot", shot.first); !line.empty()) return Refuse(line);
+    std::string lockLine;
+    FolderLock lock = LockDataFolder(folder, lockLine);
+    if (lock == FolderLock::Busy) return RefuseBusyFolder(lockLine, folder, !options.headless);
+
     // Nobody looks at a headless fast run: draw only what a screenshot needs.
-    if (cl.options.headless && cl.options.fast) cl.options.renderOnlyWhenNeeded = true;
+    if (options.headless && options.fast) options.renderOnlyWhenNeeded = true;
     // A developer scene runs on its own: the game's root would swap it out for the menu.
-    if (!cl.options.extraScene.empty()) cl.options.rootScene = "DeveloperRoot";
+    if (!options.extraScene.empty()) options.rootScene = "DeveloperRoot";
     RegisterContent();
-    Engine engine(cl.options);
+    Engine engine(options);
+    if (lock == FolderLock::Unavailable) Log::Warning(lockLine);
     AttachRuntimeSystems(engine);
     return engine.Run();
 }

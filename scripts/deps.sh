@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
+  xvfb xauth
 )
 [ "${STARFALL_WANT_CLANG:-0}" = 1 ] && packages+=(clang)
 

@@ -151,6 +151,74 @@ TEST(Mixer, ChangesFadeInsteadOfClicking) {
     }
 }
 
+// A pitch of 0 holds the voice where it is and adds nothing; it fades out and back in like a pause.
+TEST(Mixer, PitchZeroHoldsTheVoiceSilently) {
+    Mixer mixer;
+    VoiceId id = mixer.Play(Ramp(10 * kRate), {.loop = true, .position = 0.5 * 10 * kRate});
+    auto before = MixLeft(mixer, 1024);
+
+    mixer.SetPitch(id, 0.0f);
+    auto fading = MixLeft(mixer, 1024);
+    EXPECT_LT(MaxJump(fading, before.back()), kClickThreshold);
+    const double held = mixer.Status(id).position;
+    for (int b = 0; b < 20; ++b) {
+        auto silent = MixLeft(mixer, 1024);
+        ASSERT_EQ(*std::max_element(silent.begin(), silent.end()), 0.0f);
+    }
+    mixer.Advance(kRate);
+    EXPECT_EQ(mixer.Status(id).position, held);
+    EXPECT_TRUE(mixer.Status(id).active);
+
+    mixer.SetPitch(id, 1.0f);
+    auto resumed = MixLeft(mixer, 1024);
+    EXPECT_LT(MaxJump(resumed, 0.0f), kClickThreshold);
+    EXPECT_NEAR(resumed.back(), (held + 1023) / (10 * kRate), 1e-4);
+    EXPECT_NEAR(mixer.Status(id).position, held + 1024, 1e-6);
+
+    // Started at pitch 0: silent and still until the pitch rises.
+    VoiceId still = mixer.Play(Dc(0.5f, kRate), {.pitch = 0.0f, .position = 300});
+    mixer.Stop(id);
+    auto nothing = MixLeft(mixer, 2048);
+    EXPECT_EQ(nothing.back(), 0.0f);
+    EXPECT_EQ(mixer.Status(still).position, 300);
+}
+
+// The game's music stop: volume and pitch fall together to 0 over 1.5 s, one change per frame at
+// 60 frames per second, while the device pulls its blocks; then pitch and volume come back and
+// the voice stops. The pitch passes values whose frames-to-the-end do not fit an int.
+TEST(Mixer, MusicFadeWithPitchFollowingVolumeEndsCleanly) {
+    std::vector<std::int16_t> pcm(2 * 3 * 1000 * 1000); // a stereo track of 68 s
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<std::int16_t>(static_cast<int>(i * 7919 % 20000) - 10000);
+    auto music = AudioClip::Create("music", kRate, 2, std::move(pcm));
+    Mixer mixer;
+    VoiceId id = mixer.Play(music, {.loop = true, .position = 1000});
+    std::vector<float> block(2 * 1024);
+    int pending = 0; // output frames the device owes since the last block
+    auto frame = [&] {
+        pending += kRate / 60;
+        for (; pending >= 1024; pending -= 1024) {
+            mixer.Mix(block.data(), 1024);
+            for (float v : block)
+                ASSERT_TRUE(std::abs(v) <= 1.0f) << v;
+        }
+    };
+    for (int f = 1; f <= 90; ++f) {
+        const float left = 1.0f - f / 90.0f;
+        const float v = left * left; // the tween's OutQuad from 1 to 0
+        mixer.SetVolume(id, v);
+        mixer.SetPitch(id, v);
+        frame();
+    }
+    mixer.SetPitch(id, 1.0f);
+    mixer.SetVolume(id, 1.0f);
+    mixer.Stop(id);
+    for (int f = 0; f < 60; ++f)
+        frame();
+    EXPECT_EQ(mixer.ActiveVoices(), 0);
+    EXPECT_EQ(*std::max_element(block.begin(), block.end()), 0.0f);
+}
+
 TEST(Mixer, ALoudSumIsBentBelowFullScale) {
     Mixer mixer;
     for (int i = 0; i < 4; ++i)

@@ -1,20 +1,33 @@
 // The data manager over real files: first launch, relaunch, sessions, decoration state,
-// application callbacks, reset and unreadable files.
+// application callbacks, reset, unreadable and unopenable files, catalogues that lost items,
+// and writes that fail.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
+#include "data/PlainUser.h"
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/SystemClock.h"
+#include "game/data/CatalogueJson.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameDataJson.h"
 #include "game/data/SaveFile.h"
 #include "game/flow/GameStateManager.h"
+#include "game/flow/SaveNotice.h"
 #include "support/EngineFixture.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +47,7 @@ class DataManagerTest : public EngineFixture {
         Fresh();
     }
     void TearDown() override {
+        DataManager::retryClock = nullptr;
         DataManager::Unload();
         GameStateManager::isBusy(false);
         SystemClock::UseRealClock();
@@ -43,8 +57,10 @@ class DataManagerTest : public EngineFixture {
         SaveFile::ForgetUnreadable();
         DataManager::IsFirstTime = false;
     }
-    DataManager* Launch() {
+    // `before` runs between the manager's creation and the load (to swap a catalogue).
+    DataManager* Launch(const std::function<void(DataManager&)>& before = {}) {
         DataManager* dm = GameObject::Create("DataManager")->AddComponent<DataManager>();
+        if (before) before(*dm);
         DataManager::Load();
         return dm;
     }
@@ -55,9 +71,9 @@ class DataManagerTest : public EngineFixture {
         Fresh();
         SystemClock::Advance(later);
     }
-    DataManager* Relaunch(TimeSpan later) {
+    DataManager* Relaunch(TimeSpan later, const std::function<void(DataManager&)>& before = {}) {
         NewProcess(later);
-        return Launch();
+        return Launch(before);
     }
     void WriteFile(const std::string& bytes) {
         std::ofstream(SavePath(), std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
@@ -229,13 +245,20 @@ TEST_F(DataManagerTest, AFailedWriteKeepsTheOldFile) {
     DataManager::UserData()->totalCoin(10);
     DataManager::Save(false);
     std::string before = ReadBytes(SavePath());
-    fs::create_directory(SavePath() + ".tmp"); // the temporary file cannot be created
+    // Every temporary name the write tries is taken: the temporary file cannot be created.
+    std::vector<std::string> taken;
+    for (int i = 0; i < 64; ++i) {
+        taken.push_back("GameData.gd.taken-" + std::to_string(i));
+        fs::create_directory(fs::path(dir_.path()) / taken.back());
+    }
+    QueueTempNamesForTesting(taken);
     DataManager::UserData()->totalCoin(20);
     LogCapture log;
     DataManager::Save(false);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[SaveData] Exception: GameData "));
     EXPECT_EQ(ReadBytes(SavePath()), before);
     EXPECT_EQ(DataManager::UserData()->totalCoin(), 20);
+    QueueTempNamesForTesting({});
 }
 
 TEST_F(DataManagerTest, DoLoadRunsOnceAndReturns) {
@@ -273,4 +296,203 @@ TEST_F(DataManagerTest, PauseSavesWhicheverListenerHearsItFirst) {
         Destroy(&DataManager::instance->gameObject());
         engine().Step();
     }
+}
+
+// A catalogue that still parses but no longer lists what the player bought (a damaged file, an
+// update that renamed items) must not cost the purchases: the records wait in the save, as they
+// were, until the catalogue lists them again.
+TEST_F(DataManagerTest, ItemsTheCatalogueLostStayInTheSaveUntilItListsThemAgain) {
+    std::ifstream in(std::string(STARFALL_TEST_ASSETS) + "/data/walls.json");
+    const nlohmann::json walls = nlohmann::json::parse(in);
+    nlohmann::json shorter = walls;
+    shorter["list"].erase(shorter["list"].begin() + 5, shorter["list"].end());
+    nlohmann::json renamed = walls;
+    for (auto& item : renamed["list"])
+        item["id"] = item["id"].get<std::string>() + "_v2";
+    const struct {
+        const char* name;
+        nlohmann::json walls;
+    } cases[] = {{"{}", nlohmann::json::object()},
+                 {"[]", nlohmann::json::array()},
+                 {"an empty list", {{"list", nlohmann::json::array()}}},
+                 {"a shorter list", shorter},
+                 {"renamed ids", renamed}};
+    // The saved records of the original walls, in order.
+    auto bought = [](const std::vector<SaveData>& records) {
+        GameData holder;
+        for (const SaveData& r : records)
+            if (r.id == "wall_00" || r.id == "wall_05" || r.id == "wall_07") holder.walls.push_back(r);
+        return GameDataJson::ToJson(holder)["walls"];
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewProcess(TimeSpan::FromMinutes(1));
+        fs::remove(SavePath());
+        DataManager* dm = Launch();
+        dm->skinsAsset->list[5].isUnlocked = true; // 300 coins' worth
+        dm->skinsAsset->list[7].isUnlocked = true; // 500
+        dm->skinsAsset->Current(&dm->skinsAsset->list[7]);
+        dm->carpetsAsset->list[3].isUnlocked = true;
+        DataManager::UserData()->totalCoin(800);
+        DataManager::UserData()->level = 12;
+        DataManager::Save(false);
+        const nlohmann::json original = bought(SaveFile::ReadFile(SavePath()).walls);
+        ASSERT_EQ(original.size(), 3u);
+
+        LogCapture log;
+        Relaunch(TimeSpan::FromMinutes(1), [&](DataManager& m) {
+            m.skinsAsset = std::make_shared<SkinsAsset>();
+            CatalogueJson::FromJson(c.walls, *m.skinsAsset);
+        });
+        EXPECT_EQ(log.Count("catalogue does not list"), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "The walls catalogue does not list "));
+        EXPECT_TRUE(log.Contains("wall_05, wall_07"));
+        DataManager::Save(false);
+        EXPECT_EQ(bought(SaveFile::ReadFile(SavePath()).walls), original);
+
+        dm = Relaunch(TimeSpan::FromMinutes(1)); // the catalogue is whole again
+        EXPECT_TRUE(dm->skinsAsset->list[5].isUnlocked);
+        EXPECT_TRUE(dm->skinsAsset->list[7].isUnlocked);
+        EXPECT_EQ(dm->skinsAsset->Current(), &dm->skinsAsset->list[7]);
+        EXPECT_TRUE(dm->carpetsAsset->list[3].isUnlocked);
+        EXPECT_EQ(DataManager::UserData()->totalCoin(), 800);
+        EXPECT_EQ(DataManager::UserData()->level, 12);
+        DataManager::Save(false);
+        EXPECT_EQ(bought(SaveFile::ReadFile(SavePath()).walls), original);
+    }
+}
+
+namespace {
+
+// What a folder holds under names starting with "GameData": kind, and bytes or link target.
+std::map<std::string, std::string> SaveEntries(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("GameData", 0) != 0) continue;
+        if (e.is_symlink())
+            out[name] = "link to " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            out[name] = "folder of " + std::to_string(std::distance(fs::directory_iterator(e.path()), {}));
+        else
+            out[name] = "file " + ReadBytes(e.path().string());
+    }
+    return out;
+}
+
+} // namespace
+
+// A save the game cannot open is not a damaged one: it is left exactly as it is, nothing is
+// written over it or kept aside, the log says so once and the player is told why.
+TEST_F(DataManagerTest, ASaveThatCannotBeOpenedIsNeverWrittenOver) {
+    const struct {
+        const char* name;
+        FileReadStatus status;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"permission denied", FileReadStatus::Denied,
+         [](const std::string& path) {
+             GameData data;
+             data.user->totalCoin(300);
+             SaveFile::WriteFile(path, data);
+             fs::permissions(path, fs::perms::none);
+         }},
+        {"a folder", FileReadStatus::NotRegular,
+         [](const std::string& path) {
+             fs::create_directory(path);
+             std::ofstream(path + "/keep.txt") << "mine";
+         }},
+        {"a symbolic link loop", FileReadStatus::NotRegular,
+         [](const std::string& path) { fs::create_symlink("GameData.gd", path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewProcess(TimeSpan::FromMinutes(1));
+        c.make(SavePath());
+        const auto before = SaveEntries(dir_.path());
+        {
+            PlainUser user;
+            if (!user.ok()) GTEST_SKIP() << "root cannot give up its permission override here";
+            if (c.status == FileReadStatus::Denied) {
+                int fd = ::open(SavePath().c_str(), O_RDONLY);
+                ASSERT_LT(fd, 0) << "the file is readable: the case is not made";
+                ASSERT_EQ(errno, EACCES);
+            }
+            LogCapture log;
+            Launch();
+            EXPECT_TRUE(log.Contains("CreateData in "));
+            DataManager::UserData()->totalCoin(50);
+            for (int i = 0; i < 5; ++i)
+                DataManager::Save(true);
+            engine().SendApplicationPause(true);
+            engine().Step();
+            DataManager::instance->OnApplicationQuit();
+
+            int problems = 0;
+            for (const LogLine& line : log.Lines())
+                if (line.level >= LogLevel::Warning) ++problems;
+            EXPECT_EQ(problems, 1);
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "[LoadData] Error GameData: "));
+            EXPECT_TRUE(log.Contains("this session is not saved"));
+            EXPECT_FALSE(log.Contains("[SaveData]"));
+            EXPECT_FALSE(log.Contains("ConvertData in "));
+            auto blocked = DataManager::SavingBlocked();
+            ASSERT_TRUE(blocked);
+            EXPECT_EQ(blocked->status, c.status);
+            EXPECT_NE(SaveNotice::Message().find(SavePath()), std::string::npos);
+            EXPECT_FALSE(SaveNotice::Title().empty());
+        }
+        EXPECT_EQ(SaveEntries(dir_.path()), before);
+        if (c.status == FileReadStatus::Denied) {
+            fs::permissions(SavePath(), fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(SaveFile::ReadFile(SavePath()).user->totalCoin(), 300);
+        }
+        fs::remove_all(SavePath());
+    }
+}
+
+// A data folder that refuses writes gives one error for the whole outage and retries with a
+// growing pause; nothing in memory is lost, the quit save still tries, and one line says when
+// saving works again.
+TEST_F(DataManagerTest, AnUnwritableFolderIsRetriedWithBackOffAndReportedOnce) {
+    double now = 1000;
+    DataManager::retryClock = [&now] { return now; };
+    Launch();
+    DataManager::UserData()->totalCoin(10);
+    DataManager::Save(false);
+    const std::string before = ReadBytes(SavePath());
+    {
+        PlainUser user;
+        if (!user.ok()) GTEST_SKIP() << "root cannot give up its permission override here";
+        fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        ASSERT_LT(::open((dir_.path() + "/probe").c_str(), O_WRONLY | O_CREAT, 0600), 0)
+            << "the folder is writable: the case is not made";
+
+        LogCapture log;
+        DataManager::UserData()->totalCoin(20);
+        for (int i = 0; i < 80; ++i) { // 20 seconds of saves asked four times a second
+            DataManager::Save(false);
+            engine().Step();
+            now += 0.25;
+        }
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "[SaveData] Exception: GameData "));
+        EXPECT_EQ(log.Count("ConvertData in "), 5); // at 0, 1, 3, 7 and 15 s
+        EXPECT_TRUE(DataManager::RetryingSave());
+        EXPECT_EQ(ReadBytes(SavePath()), before);
+        EXPECT_EQ(DataManager::UserData()->totalCoin(), 20);
+
+        DataManager::instance->OnApplicationQuit(); // tries at once, pause or not
+        EXPECT_EQ(log.Count("ConvertData in "), 6);
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+
+        fs::permissions(dir_.path(), fs::perms::owner_all);
+        now += 60;
+        engine().Step(); // the pending retry
+        EXPECT_EQ(log.Count("[SaveData] Saving works again: GameData"), 1);
+        EXPECT_FALSE(DataManager::RetryingSave());
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    }
+    fs::permissions(dir_.path(), fs::perms::owner_all);
+    EXPECT_EQ(SaveFile::ReadFile(SavePath()).user->totalCoin(), 20);
 }

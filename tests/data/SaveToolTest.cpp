@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -136,4 +137,74 @@ TEST(SaveTool, AuthorCommandsRewriteCatalogues) {
     EXPECT_EQ(Author({base, dir.path(), "carpets", "paint"}).code, 2);
     EXPECT_EQ(Author({base, dir.path(), "sofas", "unlock-all"}).code, 2);
     EXPECT_EQ(Author({base, dir.path(), "levels", "set-level-index"}).code, 1); // no such file here
+}
+
+// `save write` refuses what `save check` would refuse and anything but regular files on either
+// side, with one clear line and nothing written; no command waits on a pipe or reads a device.
+TEST(SaveTool, RefusesWhatTheReaderWouldRefuseAndWhatIsNotAFile) {
+    TempDir dir;
+    const std::string d = dir.path();
+    auto items = [](size_t n, const std::string& name, bool distinctIds) {
+        GameData data;
+        SaveData item;
+        item.name = name;
+        for (size_t i = 0; i < n; ++i) {
+            item.id = distinctIds ? "wall_" + std::to_string(i) + std::string(40, 'x') : "wall";
+            data.walls.push_back(item);
+        }
+        return GameDataJson::ToJson(data).dump();
+    };
+    WriteText(d + "/good.json", GameDataJson::ToJson(GameData()).dump());
+    WriteText(d + "/big.json", items(12000, "", true));                        // over 1 MiB once encoded
+    WriteText(d + "/shared.json", items(5000, std::string(1000, 'n'), false)); // small, but expands
+    WriteText(d + "/deep.json", std::string(100, '[') + std::string(100, ']'));
+    { std::ofstream(d + "/huge.json") << "{}"; }
+    fs::resize_file(d + "/huge.json", 64u << 20);
+    ASSERT_EQ(mkfifo((d + "/pipe").c_str(), 0600), 0);
+    fs::create_directory(d + "/folder.gd");
+    WriteText(d + "/folder.gd/mine.txt", "mine");
+    struct stat full {};
+    ASSERT_EQ(::stat("/dev/full", &full), 0);
+    ASSERT_TRUE(S_ISCHR(full.st_mode));
+
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {"a result over the reader's cap",
+         {"write", d + "/big.json", d + "/out.gd"},
+         "more than the reader takes"},
+        {"a result that does not read back",
+         {"write", d + "/shared.json", d + "/out.gd"},
+         "would not read back"},
+        {"a pipe as input", {"write", d + "/pipe", d + "/out.gd"}, "a pipe, not a regular file"},
+        {"/dev/zero as input", {"write", "/dev/zero", d + "/out.gd"}, "a device, not a regular file"},
+        {"an input over its cap", {"write", d + "/huge.json", d + "/out.gd"}, "file too large"},
+        {"an input nested too deep", {"write", d + "/deep.json", d + "/out.gd"}, "nested more than"},
+        {"/dev/full as output", {"write", d + "/good.json", "/dev/full"}, "a device, not a regular file"},
+        {"a folder as output", {"write", d + "/good.json", d + "/folder.gd"}, "a folder, not a regular file"},
+        {"dump of a pipe", {"dump", d + "/pipe"}, "a pipe, not a regular file"},
+        {"check of a device", {"check", "/dev/zero"}, "a device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = Save(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_FALSE(fs::exists(d + "/out.gd"));
+    struct stat after {};
+    ASSERT_EQ(::stat("/dev/full", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, full.st_rdev);
+    std::ifstream mine(d + "/folder.gd/mine.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
+    for (const auto& e : fs::directory_iterator(d))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    // The same inputs within bounds still write.
+    EXPECT_EQ(Save({"write", d + "/good.json", d + "/out.gd"}).code, 0);
+    EXPECT_EQ(Save({"check", d + "/out.gd"}).code, 0);
 }

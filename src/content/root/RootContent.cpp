@@ -21,6 +21,7 @@
 #include "game/flow/GameStateManager.h"
 #include "game/flow/GameUIManager.h"
 #include "game/flow/LoadGameContent.h"
+#include "game/flow/SaveNotice.h"
 #include "game/flow/SceneHelper.h"
 #include "game/ui/anim/UIAnimManager.h"
 #include "game/ui/localization/LocalizedManager.h"
@@ -48,6 +49,7 @@ void BuildManagers() {
     Manager<AdsManager>(managers, "AdsManager");
     Manager<SceneHelper>(managers, "SceneHelper");
     Manager<LoadGameContent>(managers, "LoadGameContent");
+    Manager<SaveNotice>(managers, "SaveNotice");
 
     GameObject* music = GameObject::Create("MusicManager", managers);
     music->AddComponent<AudioSource>();

@@ -86,6 +86,8 @@ struct AudioClipDecoder {
         if (info.frames > 0)
             out.reserve(static_cast<size_t>(std::min<sf_count_t>(info.frames, 1 << 22)) * outChannels);
         auto put = [&](float v) {
+            // A float file may hold NaN or inf, which would silence the whole mix.
+            if (!std::isfinite(v)) v = 0.0f;
             if constexpr (std::is_same_v<T, float>)
                 out.push_back(v);
             else
@@ -186,6 +188,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frequency, in
     clip->frequency_ = frequency;
     clip->channels_ = channels;
     clip->frames_ = static_cast<int>(samples.size() / channels);
+    for (float& s : samples)
+        if (!std::isfinite(s)) s = 0.0f;
     clip->pcmFloat_ = std::move(samples);
     return clip;
 }

@@ -59,6 +59,14 @@ void Stretch(const T* pcm, std::uint64_t& p, std::uint64_t dp, float& gain, floa
     gain = g;
 }
 
+// Back into [0, end) after a looping voice ran past its end (a huge step may pass it many times).
+inline double Wrap(double pos, double end) {
+    return pos - end < end ? pos - end : std::fmod(pos, end);
+}
+
+// Steps from here on would not fit the fixed point's integer part; such voices take the slow loop.
+constexpr double kMaxFixedStep = 1073741824.0; // 2^30
+
 // Linear interpolation between source frames; `out` accumulates. Returns the frames rendered,
 // fewer than asked when a non-looping voice reaches its end.
 template <typename T, int C>
@@ -66,15 +74,23 @@ int Render(const T* pcm, int n, bool loop, double& pos, double step, float& gain
            int frames) {
     const double end = n;
     int i = 0;
-    if (step > 0.0 && pos < end - 1.0) {
-        i = std::min(frames, static_cast<int>((end - 1.0 - pos) / step));
+    if (step > 0.0 && step < kMaxFixedStep && pos < end - 1.0) {
         std::uint64_t p = static_cast<std::uint64_t>(pos * kFixedOne);
         const auto dp = static_cast<std::uint64_t>(step * kFixedOne);
+        // Counted in the same fixed point the loop walks, so a tiny step cannot ask for more
+        // frames than the block has, and the last frame read still has its right neighbour.
+        const std::uint64_t last = static_cast<std::uint64_t>(n - 1) << 32;
+        const std::uint64_t room = dp == 0 ? UINT64_MAX : (last - 1 - p) / dp + 1;
+        i = room < static_cast<std::uint64_t>(frames) ? static_cast<int>(room) : frames;
         if (gainStep != 0.0f)
             Stretch<true, T, C>(pcm, p, dp, gain, gainStep, out, i);
         else
             Stretch<false, T, C>(pcm, p, dp, gain, gainStep, out, i);
         pos = static_cast<double>(p) / kFixedOne;
+        if (pos >= end) { // a step of more than a frame jumped over the last one
+            if (!loop) return i;
+            pos = Wrap(pos, end);
+        }
     }
     for (; i < frames; ++i) {
         const int i0 = static_cast<int>(pos);
@@ -96,7 +112,7 @@ int Render(const T* pcm, int n, bool loop, double& pos, double step, float& gain
         pos += step;
         if (pos >= end) {
             if (!loop) return i + 1;
-            pos = pos - end < end ? pos - end : std::fmod(pos, end);
+            pos = Wrap(pos, end);
         }
     }
     return frames;
@@ -115,15 +131,17 @@ int Skip(int n, bool loop, double& pos, double step, float& gain, float gainStep
         pos = std::fmod(next, end);
         return frames;
     }
-    // The frame that crosses the end is the last one played.
-    const int played = std::clamp(static_cast<int>(std::ceil((end - pos) / step)), 1, frames);
+    // The frame that crosses the end is the last one played; clamped before the cast, as the
+    // quotient of a tiny step does not fit an int.
+    const double need = std::ceil((end - pos) / step);
     pos = end;
-    return played;
+    return need < frames ? std::max(1, static_cast<int>(need)) : frames;
 }
 
 float SoftClip(float x) {
     const float a = std::fabs(x);
     if (a <= kClipKnee) return x;
+    if (std::isnan(a)) return 0.0f; // huge voices of opposite sign summed to inf - inf
     const float bent = kClipKnee + (1.0f - kClipKnee) * std::tanh((a - kClipKnee) / (1.0f - kClipKnee));
     return std::copysign(bent, x);
 }
@@ -154,7 +172,8 @@ const Mixer::Voice* Mixer::Find(VoiceId id) const {
 }
 
 void Mixer::Retarget(Voice& v) const {
-    v.target = (v.paused || v.id == 0) ? 0.0f : v.volume;
+    // A pitch of 0 holds the voice where it is: silent, like a pause.
+    v.target = (v.paused || v.id == 0 || v.pitch == 0.0f) ? 0.0f : v.volume;
     v.gainStep = (v.target - v.gain) / rampFrames_;
 }
 
@@ -222,7 +241,12 @@ void Mixer::SetVolume(VoiceId id, float volume) {
 void Mixer::SetPitch(VoiceId id, float pitch) {
     if (!Usable(pitch)) return;
     std::lock_guard lock(mutex_);
-    if (Voice* v = Find(id)) v->pitch = std::clamp(pitch, 0.0f, kMaxPitch);
+    Voice* v = Find(id);
+    if (!v) return;
+    const float next = std::clamp(pitch, 0.0f, kMaxPitch);
+    const bool crossesZero = (v->pitch == 0.0f) != (next == 0.0f);
+    v->pitch = next;
+    if (crossesZero) Retarget(*v); // fades out or back in
 }
 
 void Mixer::SetLoop(VoiceId id, bool loop) {
@@ -298,7 +322,7 @@ void Mixer::Process(Voice& v, float* out, int frames) {
                 v.done = true;
                 return;
             }
-            if (v.target == 0.0f && v.paused) return;
+            if (v.target == 0.0f && (v.paused || v.pitch == 0.0f)) return;
         } else {
             const double toTarget = std::ceil((v.target - v.gain) / v.gainStep - 1e-4);
             if (!(toTarget >= 1.0) || !std::isfinite(toTarget)) { // arrived, or a step too small to move

@@ -72,7 +72,15 @@ void Log::OpenFile(const std::string& path, size_t maxBytes) {
     std::lock_guard lock(s.mutex);
     s.file.close();
     std::error_code ec;
-    s.fileBytes = std::filesystem::exists(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    // Only a regular file (or none yet): a pipe or device named like the log would block or
+    // swallow every line.
+    auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        s.filePath.clear();
+        std::fprintf(stderr, "[Warning] %s is not a regular file; logging to the console only\n", path.c_str());
+        return;
+    }
+    s.fileBytes = std::filesystem::exists(status) ? std::filesystem::file_size(path, ec) : 0;
     s.file.open(path, std::ios::app);
     s.filePath = path;
     s.maxBytes = maxBytes;

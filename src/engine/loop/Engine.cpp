@@ -1,11 +1,16 @@
 #include "engine/loop/Engine.h"
 
+#include <SDL2/SDL_hints.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
-#include <fstream>
+#include <iterator>
 
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -17,6 +22,51 @@
 namespace {
 Engine* g_current = nullptr;
 uint64_t g_generations = 0;
+
+// Closing the terminal, Ctrl-C and a polite kill all end the run as a normal quit does, so the
+// game saves. The handler only records the signal; the loop acts on it between frames.
+constexpr int kQuitSignals[] = {SIGHUP, SIGINT, SIGTERM};
+std::atomic<int> g_quitSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+struct sigaction g_previousActions[std::size(kQuitSignals)];
+bool g_quitSignalsInstalled = false;
+
+extern "C" void OnQuitSignal(int sig) { g_quitSignal.store(sig, std::memory_order_relaxed); }
+
+const char* QuitSignalName(int sig) {
+    switch (sig) {
+    case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    default: return "a signal";
+    }
+}
+
+void InstallQuitSignals() {
+    if (g_quitSignalsInstalled) return;
+    g_quitSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    // Restarted system calls: a signal in the middle of the quit save must not fail its writes.
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < std::size(kQuitSignals); ++i) {
+        sigaction(kQuitSignals[i], nullptr, &g_previousActions[i]);
+        // Under nohup the player asked to outlive the terminal. An ignored SIGINT, though, is
+        // only how a shell starts a background job, and a deliberate kill -INT should still quit.
+        if (kQuitSignals[i] == SIGHUP && g_previousActions[i].sa_handler == SIG_IGN) continue;
+        sigaction(kQuitSignals[i], &action, nullptr);
+    }
+    g_quitSignalsInstalled = true;
+}
+
+// Called once everything is saved: from here a signal may end the process at once.
+void RestoreQuitSignals() {
+    if (!g_quitSignalsInstalled) return;
+    for (size_t i = 0; i < std::size(kQuitSignals); ++i)
+        sigaction(kQuitSignals[i], &g_previousActions[i], nullptr);
+    g_quitSignalsInstalled = false;
+}
 
 void ResetRuntime() {
     RoutineScheduler::Get().StopEverything();
@@ -31,6 +81,9 @@ void ResetRuntime() {
 } // namespace
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    // Run() handles the quit signals; SDL's own handlers would only post a quit event and leave
+    // SIGHUP fatal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     ResetRuntime();
     g_current = this;
     generation_ = ++g_generations;
@@ -52,12 +105,13 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 
 Engine::~Engine() {
     if (!quitDelivered_) World::Get().CallApplicationQuit();
-    PlayerPrefs::Save();
+    PlayerPrefs::Flush();
     ResetRuntime();
     systems_.clear();
     while (!ownedSystems_.empty()) ownedSystems_.pop_back(); // last added goes first
     if (options_.writeLogFile) Log::CloseFile();
     if (g_current == this) g_current = nullptr;
+    if (installedSignals_) RestoreQuitSignals();
 }
 
 Engine* Engine::Current() { return g_current; }
@@ -142,12 +196,14 @@ void Engine::TakeDueScreenshots() {
         if (screenshotTaken_[i] || Time::time() + 1e-9 < options_.screenshots[i].second) continue;
         screenshotTaken_[i] = true;
         const auto& path = options_.screenshots[i].first;
-        if (!screenshotHandler)
+        if (!screenshotHandler) {
             Log::Warning("Screenshot " + path + " skipped: nothing is rendering");
-        else if (screenshotHandler(path))
+        } else if (screenshotHandler(path)) {
             Log::Info("Screenshot written to " + path);
-        else
+        } else {
             Log::Error("Screenshot " + path + " could not be written");
+            screenshotFailed_ = true;
+        }
     }
 }
 
@@ -172,16 +228,26 @@ void Engine::StepUntil(const std::function<bool()>& done, int maxFrames) {
 }
 
 int Engine::Run() {
+    if (!g_quitSignalsInstalled) {
+        InstallQuitSignals();
+        installedSignals_ = true;
+    }
     Boot();
-    while (!Application::quitRequested()) {
+    for (;;) {
+        if (int sig = g_quitSignal.exchange(0)) {
+            Log::Info(std::string("Quitting on ") + QuitSignalName(sig) + ": saving first");
+            Application::Quit();
+        }
+        if (Application::quitRequested()) break;
         Step();
         if (options_.duration >= 0 && Time::time() + 1e-9 >= options_.duration) break;
     }
     World::Get().CallApplicationQuit();
     quitDelivered_ = true;
-    PlayerPrefs::Save();
-    if (!options_.report.empty() && !WriteReport(options_.report)) return 1;
-    return 0;
+    PlayerPrefs::Flush();
+    bool reportFailed = !options_.report.empty() && !WriteReport(options_.report);
+    // A missing picture or summary is a failed run, whatever else went well.
+    return reportFailed || screenshotFailed_ ? 1 : 0;
 }
 
 double Engine::wallSeconds() const { return WallSeconds() - wallStart_; }
@@ -198,11 +264,12 @@ nlohmann::json Engine::BuildReport() const {
 }
 
 bool Engine::WriteReport(const std::string& path) const {
-    std::ofstream out(path);
-    if (!out) {
-        Log::Error("Cannot write the report to " + path);
+    // Text from the game (names, states) is not trusted to be UTF-8: it must not throw here.
+    std::string text = BuildReport().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string error;
+    if (!WriteFileAtomic(path, text, &error)) {
+        Log::Error("Cannot write the report to " + path + ": " + error);
         return false;
     }
-    out << BuildReport().dump(2) << '\n';
-    return static_cast<bool>(out);
+    return true;
 }

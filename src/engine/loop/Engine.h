@@ -72,7 +72,10 @@ public:
     // Steps until this much more game time (scaled) passed, with a frame cap against a frozen clock.
     void StepSeconds(double gameSeconds);
     void StepUntil(const std::function<bool()>& done, int maxFrames = 100000);
-    // Runs until quit or --duration; writes the report; returns the exit code.
+    // Runs until quit, --duration or SIGHUP, SIGINT or SIGTERM (each quits as a normal quit does,
+    // and stays harmless until the engine is gone; a SIGHUP ignored under nohup stays ignored);
+    // writes the report; returns the exit code, 1 when the report or a screenshot could not be
+    // written.
     int Run();
 
     // Delivered to components at the start of the next frame.
@@ -105,4 +108,6 @@ private:
     uint64_t generation_ = 0;
     bool booted_ = false;
     bool quitDelivered_ = false;
+    bool screenshotFailed_ = false;
+    bool installedSignals_ = false;
 };

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL2/SDL.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -136,6 +138,10 @@ bool Application::OpenURL(const std::string& url) {
 
 const std::string& Application::lastOpenedUrl() { return A().lastUrl; }
 void Application::openUrlsForReal(bool value) { A().openForReal = value; }
+
+bool Application::ShowErrorBox(const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, productName().c_str(), text.c_str(), nullptr) == 0;
+}
 
 void Application::Quit() { A().quit = true; }
 bool Application::quitRequested() { return A().quit; }

@@ -25,6 +25,9 @@ public:
 
     // Opens http, https and mailto addresses with the desktop's handler; anything else is refused.
     static bool OpenURL(const std::string& url);
+    // A modal error box for a player who started the game from a launcher and sees no terminal.
+    // Works before any SDL start; false when no display can show it.
+    static bool ShowErrorBox(const std::string& text);
     static void Quit();
     static bool quitRequested();
     static void ResetQuit();

@@ -15,6 +15,8 @@ public:
     static void DeleteAll();
     // Writes pending changes now (also done at quit and on pause).
     static void Save();
+    // Save, ignoring the pause between retries after a failure: the last chance at quit.
+    static void Flush();
     // Drops the in-memory copy so the next access reads the file again (tests: a "restart").
     static void Reload();
     static std::string FilePath();

@@ -148,10 +148,11 @@ void MusicManager::Stop(DoneAction actionOnDone, bool pitch, float fadeTime) {
     tween->SetId(TweenId)->SetTarget(static_cast<const Object*>(source));
     if (pitch) tween->OnUpdate([source] { source->pitch(source->volume()); });
     tween->OnComplete([source, actionOnDone = std::move(actionOnDone)] {
-        // The next start must not come out slowed down or silent.
+        // Stopped first, so the mixer never hears the restored pitch and volume on a live voice;
+        // restored so the next start does not come out slowed down or silent.
+        source->Stop();
         source->pitch(1);
         source->volume(MaxVolume());
-        source->Stop();
         Call(actionOnDone);
     });
 }

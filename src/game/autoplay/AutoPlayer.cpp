@@ -167,7 +167,11 @@ void AutoPlayer::Act(GameState state, double now) {
         if (PopupMes* popup = PopupMes::instance.get()) clicked = Click(popup->cancelButton.get());
         break;
     case GameState::Idle:
-        if (menu && menu->Status() == UIAnimStatus::IsShow) clicked = Click(FindButton(menu, "play"));
+        // A notice over the menu (such as the one about a save that cannot be opened): read, OK.
+        if (PopupMes* popup = PopupMes::instance.get(); popup && Visible(popup->anim.get()))
+            clicked = Click(popup->confirmButton.get());
+        else if (menu && menu->Status() == UIAnimStatus::IsShow)
+            clicked = Click(FindButton(menu, "play"));
         break;
     case GameState::Play:
         if (now >= nextPauseAt_ && flow && flow->inGameScreen) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -83,6 +84,10 @@ template <class T> class BaseAsset : public ItemCatalogue {
             if (s.isUnlocked) it->isUnlocked = true;
             if (s.isSelected) it->isSelected = true;
         }
+    }
+
+    bool Lists(const std::optional<std::string>& id) const override {
+        return std::any_of(list.begin(), list.end(), [&](const T& t) { return t.id == id; });
     }
 
     std::vector<T*> GetNotUnlockedList(float price) {

@@ -1,5 +1,7 @@
 #include "game/data/DataManager.h"
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -29,6 +31,23 @@ std::string Milliseconds(DateTime since) {
     return ToString((SystemClock::UtcNow() - since).TotalMilliseconds(), "");
 }
 
+double RealSeconds() {
+    if (DataManager::retryClock) return DataManager::retryClock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The catalogue's save records with the previous records it does not list put back at the
+// places they had, so that an item missing from a catalogue (renamed, or a damaged file) is
+// still owned when the catalogue lists it again.
+std::vector<SaveData> WithUnlisted(const ItemCatalogue& catalogue, const std::vector<SaveData>& previous,
+                                   std::vector<SaveData> listed) {
+    for (size_t i = 0; i < previous.size(); ++i)
+        if (!catalogue.Lists(previous[i].id))
+            listed.insert(listed.begin() + static_cast<std::ptrdiff_t>(std::min(i, listed.size())),
+                          previous[i]);
+    return listed;
+}
+
 template <class T> std::shared_ptr<T> LoadCatalogue(std::string_view path) {
     auto json = Resources::LoadJson(path);
     if (!json) {
@@ -41,6 +60,8 @@ template <class T> std::shared_ptr<T> LoadCatalogue(std::string_view path) {
 }
 
 } // namespace
+
+DataManager::Retry DataManager::retry_;
 
 ::UserData* DataManager::UserData() {
     return gameData_ && gameData_->user ? &*gameData_->user : nullptr;
@@ -92,7 +113,9 @@ void DataManager::FillDecorations(::GameData& data) const {
     const auto& lists = ::GameData::Lists();
     // A category without a catalogue keeps the records it was loaded with.
     for (size_t i = 0; i < lists.size(); ++i)
-        if (catalogues[i]) data.*lists[i].items = catalogues[i]->itemSaveList();
+        if (catalogues[i])
+            data.*lists[i].items =
+                WithUnlisted(*catalogues[i], data.*lists[i].items, catalogues[i]->itemSaveList());
 }
 
 void DataManager::ApplyDecorations(const ::GameData& data) {
@@ -100,8 +123,22 @@ void DataManager::ApplyDecorations(const ::GameData& data) {
                                    ceillingAsset.get(), carpetsAsset.get(), chairsAsset.get(),
                                    tablesAsset.get(),   lampsAsset.get()};
     const auto& lists = ::GameData::Lists();
-    for (size_t i = 0; i < lists.size(); ++i)
-        if (catalogues[i]) catalogues[i]->ConvertToData(data.*lists[i].items);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (!catalogues[i]) continue;
+        const std::vector<SaveData>& records = data.*lists[i].items;
+        catalogues[i]->ConvertToData(records);
+        std::string ids;
+        size_t unlisted = 0;
+        for (const SaveData& r : records) {
+            if (catalogues[i]->Lists(r.id)) continue;
+            // A hostile save may hold thousands: name the first few.
+            if (++unlisted <= 20) ids += (unlisted > 1 ? ", " : "") + r.id.value_or("(no id)");
+        }
+        if (unlisted > 20) ids += " and " + std::to_string(unlisted - 20) + " more";
+        if (unlisted)
+            Log::Warning("[LoadData] The " + std::string(lists[i].name) + " catalogue does not list " + ids +
+                         "; kept in the save until it does");
+    }
 }
 
 void DataManager::Load() {
@@ -179,15 +216,48 @@ Routine DataManager::DoLoad() {
 }
 
 void DataManager::Save(bool saveCloud) {
+    if (!instance || !gameData_ || !gameData_->user) return;
+    if (SavingBlocked()) return; // said once, at load
+    if (retry_.failing && RealSeconds() < retry_.due) {
+        retry_.pending = true; // the next try writes what is in memory then
+        return;
+    }
+    Write(saveCloud);
+}
+
+void DataManager::Write(bool saveCloud) {
     DataManager* dm = instance.get();
     if (!dm || !gameData_ || !gameData_->user) return;
     DateTime start = SystemClock::UtcNow();
     gameData_->user->LastTimeUpdate(SystemClock::Now());
     dm->FillDecorations(*gameData_);
     Log::Info("ConvertData in " + Milliseconds(start) + "ms");
-    SaveFile::SaveData(SaveName, *gameData_);
+    std::string failure;
+    if (SaveFile::SaveData(SaveName, *gameData_, &failure)) {
+        if (retry_.failing) Log::Info("[SaveData] Saving works again: " + std::string(SaveName));
+        retry_ = {};
+    } else {
+        // One line for the whole outage, not one per attempt.
+        if (!retry_.failing)
+            Log::Error("[SaveData] Exception: " + std::string(SaveName) + " " + failure +
+                       " (the game keeps its data and tries again)");
+        retry_.delay = retry_.failing ? std::min(retry_.delay * 2, 60.0) : 1.0;
+        retry_.failing = true;
+        retry_.pending = true;
+        retry_.due = RealSeconds() + retry_.delay;
+    }
     Log::Info("SaveData in " + Milliseconds(start) + "ms");
     if (saveCloud) Log::Info("Save cloud is not implement!");
+}
+
+std::optional<SaveFile::Blocked> DataManager::SavingBlocked() {
+    return SaveFile::SavingBlocked(SaveName);
+}
+
+void DataManager::Update() {
+    if (instance != this || !retry_.failing || !retry_.pending || RealSeconds() < retry_.due) return;
+    retry_.pending = false;
+    Write(false);
 }
 
 void DataManager::Reset() {
@@ -211,7 +281,8 @@ void DataManager::OnApplicationPause(bool paused) {
 }
 
 void DataManager::OnApplicationQuit() {
-    if (saveOnQuit) Save(true);
+    // The last chance: tries even while a retry waits.
+    if (saveOnQuit && !SavingBlocked()) Write(true);
 }
 
 void DataManager::Unload() {
@@ -219,4 +290,5 @@ void DataManager::Unload() {
     levelAssetCopy_.reset();
     IsFirstTime = false;
     selectedLevel = -1;
+    retry_ = {};
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Event.h"
@@ -15,6 +17,7 @@
 #include "game/data/GameData.h"
 #include "game/data/LampsAsset.h"
 #include "game/data/LevelAsset.h"
+#include "game/data/SaveFile.h"
 #include "game/data/SkinsAsset.h"
 #include "game/data/TablesAsset.h"
 #include "game/data/WindowsAsset.h"
@@ -22,7 +25,12 @@
 // Owns the player's persistent state: loads the save file (or starts fresh), counts sessions,
 // stamps versions, announces that data is ready, and writes everything back on pause, quit and
 // request. Decoration state goes through the save file's eight lists: they are filled from the
-// catalogues before every save and applied to them after a load.
+// catalogues before every save and applied to them after a load; saved items a catalogue does
+// not list stay in the lists as they were, so a content update cannot erase a purchase.
+//
+// A save file that exists but cannot be opened turns saving off for the session (it is never
+// written over). A failed write is reported once and retried with a growing pause (1 s doubling
+// to a minute, real time) while the data stays in memory; the quit save always tries.
 class DataManager : public Component {
   public:
     // Scene settings. Awake loads what the scene left unset from assets/data.
@@ -55,6 +63,12 @@ class DataManager : public Component {
     // Loads unless data exists, then waits up to 5 s for it; starts fresh if it never came.
     static Routine DoLoad();
     static void Save(bool saveCloud);
+    // Why this session does not save, when the save file could not be opened at load.
+    static std::optional<SaveFile::Blocked> SavingBlocked();
+    // True while writes fail and the next try waits for its pause.
+    static bool RetryingSave() { return retry_.failing; }
+    // The real-time clock of the retry pause, in seconds (tests; none: the steady clock).
+    static inline std::function<double()> retryClock;
     // Deletes the save file and every preference; the data in memory stays.
     static void Reset();
     void ResetAndUpdateData();
@@ -63,6 +77,7 @@ class DataManager : public Component {
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+    void Update() override;
 
     // Forgets the loaded data and the level copy (tests: a new process).
     static void Unload();
@@ -71,7 +86,15 @@ class DataManager : public Component {
     void LoadMissingAssets();
     void FillDecorations(::GameData& data) const;
     void ApplyDecorations(const ::GameData& data);
+    static void Write(bool saveCloud);
 
+    struct Retry {
+        bool failing = false;
+        bool pending = false; // a save waits for the next try
+        double delay = 0;     // seconds
+        double due = 0;
+    };
+    static Retry retry_;
     static inline std::unique_ptr<::GameData> gameData_;
     static inline std::unique_ptr<::LevelAsset> levelAssetCopy_;
 };

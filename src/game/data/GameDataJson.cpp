@@ -162,6 +162,22 @@ SaveData ItemFromJson(const json& j) {
 
 namespace GameDataJson {
 
+std::optional<json> Parse(std::string_view text, std::string* error) {
+    struct TooDeep {};
+    auto limit = [](int depth, json::parse_event_t, json&) {
+        if (depth > MaxDepth) throw TooDeep{};
+        return true;
+    };
+    try {
+        json j = json::parse(text.begin(), text.end(), limit, false);
+        if (!j.is_discarded()) return j;
+        if (error) *error = "not valid JSON";
+    } catch (const TooDeep&) {
+        if (error) *error = "nested more than " + std::to_string(MaxDepth) + " levels deep";
+    }
+    return std::nullopt;
+}
+
 json ToJson(const GameData& data) {
     json j;
     if (data.user) {

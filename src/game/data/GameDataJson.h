@@ -1,4 +1,8 @@
 #pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "game/data/GameData.h"
@@ -9,6 +13,13 @@
 // are zero, false or null, as in a save file; a field of the wrong type throws
 // std::runtime_error naming it.
 namespace GameDataJson {
+// Nesting deeper than this is refused while parsing: a save is four levels deep, and a deep
+// document costs memory and stack out of all proportion to its size.
+constexpr int MaxDepth = 16;
+
+// Parses outside text; none (the reason in `error`) when it is not JSON or nests too deep.
+std::optional<nlohmann::json> Parse(std::string_view text, std::string* error = nullptr);
+
 nlohmann::json ToJson(const GameData& data);
 GameData FromJson(const nlohmann::json& j);
 } // namespace GameDataJson

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game/data/SaveData.h"
@@ -9,4 +11,6 @@ class ItemCatalogue {
     virtual ~ItemCatalogue() = default;
     virtual std::vector<SaveData> itemSaveList() const = 0;
     virtual void ConvertToData(const std::vector<SaveData>& saveData) = 0;
+    // True when an item of the catalogue carries `id`: ConvertToData applies a record of it.
+    virtual bool Lists(const std::optional<std::string>& id) const = 0;
 };

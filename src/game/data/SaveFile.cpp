@@ -1,19 +1,12 @@
 #include "game/data/SaveFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <stdexcept>
-#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/AtomicFile.h"
 #include "engine/time/SystemClock.h"
 #include "game/data/GameDataCodec.h"
 
@@ -25,84 +18,71 @@ std::set<std::string>& Unreadable() {
     return paths;
 }
 
-std::runtime_error SystemError(const std::string& what) {
-    return std::runtime_error(what + ": " + std::strerror(errno));
+// Paths that exist but could not be opened this session; nothing is written over them.
+std::map<std::string, SaveFile::Blocked>& BlockedPaths() {
+    static std::map<std::string, SaveFile::Blocked> paths;
+    return paths;
 }
 
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-void SyncFolderOf(const std::string& path) {
-    auto dir = std::filesystem::path(path).parent_path();
-    Fd d(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (d.get() >= 0) ::fsync(d.get());
-}
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    // Non-blocking, so that a pipe or device put in place of the file cannot stall the game.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) throw SystemError("cannot open");
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throw SystemError("cannot stat");
-    if (!S_ISREG(st.st_mode)) throw std::runtime_error("not a regular file");
-    if (static_cast<uint64_t>(st.st_size) > SaveFile::MaxFileBytes)
-        throw std::runtime_error("file too large (" + std::to_string(st.st_size) + " bytes)");
-    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
-    size_t off = 0;
-    while (off < bytes.size()) {
-        ssize_t n = ::read(fd.get(), bytes.data() + off, bytes.size() - off);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw SystemError("cannot read");
-        if (n == 0) break; // shrank while reading
-        off += static_cast<size_t>(n);
-    }
-    bytes.resize(off);
-    return bytes;
-}
-
-bool CopyFile(const std::string& from, int to) {
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        for (ssize_t off = 0; off < n;) {
-            ssize_t w = ::write(to, buffer + off, static_cast<size_t>(n - off));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) return false;
-            off += w;
-        }
-    }
-    return ::fsync(to) == 0;
+// A file the reader refuses would be kept aside as corrupt at the next start, and the player
+// would lose everything in it: refuse it while the old file is still whole.
+void CheckSize(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() > SaveFile::MaxFileBytes)
+        throw std::runtime_error("the save would be " + std::to_string(bytes.size()) +
+                                 " bytes, more than the reader takes (" +
+                                 std::to_string(SaveFile::MaxFileBytes) + ")");
 }
 
 } // namespace
+
+std::string SaveFile::Describe(const FileReadResult& r) {
+    switch (r.status) {
+    case FileReadStatus::Ok:
+        return "ok";
+    case FileReadStatus::Missing:
+    case FileReadStatus::Denied:
+        return "cannot open: " + r.error;
+    case FileReadStatus::NotRegular:
+        return r.error.find("not a regular file") != std::string::npos
+                   ? r.error
+                   : "not a regular file (" + r.error + ")";
+    case FileReadStatus::TooLarge:
+        return "file too large (" + r.error + ")";
+    case FileReadStatus::Failed:
+        break;
+    }
+    return "cannot read: " + r.error;
+}
 
 std::string SaveFile::FileNameToPath(std::string_view fileName) {
     return (std::filesystem::path(Application::persistentDataPath()) / std::string(fileName)).string();
 }
 
 GameData SaveFile::ReadFile(const std::string& path) {
-    std::vector<uint8_t> bytes = ReadAll(path);
-    return GameDataCodec::Decode(bytes);
+    FileReadResult r = ReadRegularFile(path, MaxFileBytes);
+    if (!r.ok()) throw std::runtime_error(Describe(r));
+    return GameDataCodec::Decode(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(r.bytes.data()), r.bytes.size()));
+}
+
+std::vector<uint8_t> SaveFile::Encode(const GameData& data) {
+    std::vector<uint8_t> bytes = GameDataCodec::Encode(data);
+    CheckSize(bytes);
+    try {
+        GameDataCodec::Decode(bytes);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("the save would not read back: ") + e.what());
+    }
+    return bytes;
 }
 
 void SaveFile::WriteFile(const std::string& path, const GameData& data) {
     std::vector<uint8_t> bytes = GameDataCodec::Encode(data);
+    CheckSize(bytes);
+    WriteBytes(path, bytes);
+}
+
+void SaveFile::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string error;
     if (!WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                          &error))
@@ -110,40 +90,25 @@ void SaveFile::WriteFile(const std::string& path, const GameData& data) {
 }
 
 std::optional<std::string> SaveFile::KeepAside(const std::string& path) {
-    for (int n = 1; n < 10000; ++n) {
-        std::string aside = path + ".corrupt-" + std::to_string(n);
-        // A hard link keeps the old bytes without a moment in which the save file is missing.
-        if (::link(path.c_str(), aside.c_str()) == 0) {
-            SyncFolderOf(aside);
-            return aside;
-        }
-        if (errno == EEXIST) continue;
-        if (errno == ENOENT) return std::nullopt;
-        // No hard links on this file system: copy instead.
-        Fd out(::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-        if (out.get() < 0) {
-            if (errno == EEXIST) continue;
-            return std::nullopt;
-        }
-        if (!CopyFile(path, out.get())) {
-            ::unlink(aside.c_str());
-            return std::nullopt;
-        }
-        SyncFolderOf(aside);
-        return aside;
-    }
-    return std::nullopt;
+    return KeepFileAside(path, ".corrupt-");
 }
 
-bool SaveFile::SaveData(std::string_view fileName, const GameData& data) {
+bool SaveFile::SaveData(std::string_view fileName, const GameData& data, std::string* failure) {
     std::string name(fileName);
     std::string path = FileNameToPath(name + ".gd");
+    if (BlockedPaths().count(path)) {
+        if (failure) *failure = "the file could not be opened at load; it is left as it is";
+        return false;
+    }
     try {
-        bool existed = std::filesystem::exists(path);
-        if (existed && Unreadable().count(path)) {
-            auto aside = KeepAside(path);
-            // Never replace bytes we could not read unless a copy of them is safe.
-            if (!aside) throw SystemError("cannot keep the unreadable file aside");
+        std::error_code ec;
+        bool existed = std::filesystem::exists(path, ec);
+        if (Unreadable().count(path) &&
+            std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+            std::string why;
+            auto aside = KeepFileAside(path, ".corrupt-", &why);
+            // Never replace bytes we could not read unless they are safe elsewhere.
+            if (!aside) throw std::runtime_error("cannot keep the unreadable file aside: " + why);
             Log::Warning("[SaveData] Kept the unreadable " + name + ".gd as " +
                          std::filesystem::path(*aside).filename().string());
         }
@@ -155,7 +120,10 @@ bool SaveFile::SaveData(std::string_view fileName, const GameData& data) {
             Log::Info("[SaveData] Done: " + name + "\n" + path);
         return true;
     } catch (const std::exception& e) {
-        Log::Error("[SaveData] Exception: " + name + " " + e.what());
+        if (failure)
+            *failure = e.what();
+        else
+            Log::Error("[SaveData] Exception: " + name + " " + e.what());
         return false;
     }
 }
@@ -163,13 +131,32 @@ bool SaveFile::SaveData(std::string_view fileName, const GameData& data) {
 std::optional<GameData> SaveFile::LoadData(std::string_view fileName) {
     std::string name(fileName);
     std::string path = FileNameToPath(name + ".gd");
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    BlockedPaths().erase(path);
+    FileReadResult r = ReadRegularFile(path, MaxFileBytes);
+    switch (r.status) {
+    case FileReadStatus::Ok:
+        break;
+    case FileReadStatus::Missing:
         Log::Warning("[LoadData] Error " + name + " NOT found");
+        return std::nullopt;
+    case FileReadStatus::Denied:
+    case FileReadStatus::NotRegular:
+    case FileReadStatus::Failed: {
+        // Not read, so not known to be damaged: saving over it could destroy a good save.
+        std::string reason = Describe(r);
+        BlockedPaths()[path] = {r.status, path, reason};
+        Log::Error("[LoadData] Error " + name + ": " + reason + "; the file is left as it is and " +
+                   "this session is not saved\n" + path);
+        return std::nullopt;
+    }
+    case FileReadStatus::TooLarge:
+        Unreadable().insert(path);
+        Log::Error("[LoadData]: Exception: " + name + " " + Describe(r));
         return std::nullopt;
     }
     try {
-        GameData data = ReadFile(path);
+        GameData data = GameDataCodec::Decode(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(r.bytes.data()), r.bytes.size()));
         Unreadable().erase(path);
         Log::Info("[LoadData] Done: " + name);
         return data;
@@ -180,6 +167,13 @@ std::optional<GameData> SaveFile::LoadData(std::string_view fileName) {
     }
 }
 
+std::optional<SaveFile::Blocked> SaveFile::SavingBlocked(std::string_view fileName) {
+    auto it = BlockedPaths().find(FileNameToPath(std::string(fileName) + ".gd"));
+    if (it == BlockedPaths().end()) return std::nullopt;
+    return it->second;
+}
+
 void SaveFile::ForgetUnreadable() {
     Unreadable().clear();
+    BlockedPaths().clear();
 }

@@ -1,9 +1,6 @@
 #include "game/data/SaveTool.h"
 
-#include <fstream>
-#include <sstream>
-
-#include "engine/json/Json.h"
+#include "engine/platform/AtomicFile.h"
 #include "game/data/GameDataJson.h"
 #include "game/data/SaveFile.h"
 
@@ -12,6 +9,9 @@ namespace {
 constexpr const char* Usage = "usage: starfall save dump FILE\n"
                               "       starfall save write JSON FILE\n"
                               "       starfall save check FILE\n";
+
+// A dump of the largest save the reader takes is a few times its size.
+constexpr size_t MaxJsonBytes = 8u << 20;
 
 int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
     try {
@@ -26,30 +26,31 @@ int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
 }
 
 int Write(const std::string& jsonPath, const std::string& path, std::ostream& err) {
-    std::ifstream in(jsonPath, std::ios::binary);
-    if (!in) {
-        err << jsonPath << ": cannot open\n";
+    // Only a regular file of a sane size: a device or a pipe as input would never end.
+    FileReadResult in = ReadRegularFile(jsonPath, MaxJsonBytes);
+    if (!in.ok()) {
+        err << jsonPath << ": " << SaveFile::Describe(in) << "\n";
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = Json::Parse(text.str());
-    if (j.is_discarded()) {
-        err << jsonPath << ": not valid JSON\n";
+    std::string why;
+    std::optional<nlohmann::json> j = GameDataJson::Parse(in.bytes, &why);
+    if (!j) {
+        err << jsonPath << ": " << why << "\n";
         return 1;
     }
     GameData data;
     try {
-        data = GameDataJson::FromJson(j);
+        data = GameDataJson::FromJson(*j);
     } catch (const std::exception& e) {
         err << jsonPath << ": " << e.what() << "\n";
         return 1;
     }
     try {
-        SaveFile::WriteFile(path, data);
+        // Refuses what `save check` would refuse, and anything but a regular file as output.
+        SaveFile::WriteBytes(path, SaveFile::Encode(data));
         return 0;
     } catch (const std::exception& e) {
-        err << path << ": " << e.what() << "\n";
+        err << path << ": " << e.what() << "; nothing written\n";
         return 1;
     }
 }

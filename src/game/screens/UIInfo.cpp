@@ -17,7 +17,7 @@ void UIInfo::OnGameStateChanged(GameState current, GameState, const std::any&) {
     if (current != GameState::Init) return;
     try {
         UserData* user = DataManager::UserData();
-        if (levelTxt && user) levelTxt->text = Format("{0}", user->level + 1);
+        if (levelTxt && user) levelTxt->text = Format("{0}", static_cast<int64_t>(user->level) + 1);
     } catch (...) {
         // A label that cannot be written must not stop the run from starting.
     }

@@ -27,8 +27,9 @@ void UIMainScreen::Show(Action onStart, Action onCompleted) {
             if (onStart) onStart();
             if (!self || !self->levelText) return;
             UserData* user = DataManager::UserData();
-            self->levelText->text =
-                Format(ScreenText::Tr("ui_main_level", "Level {0}"), (user ? user->level : 0) + 1);
+            // Widened first: a saved level of INT_MAX must not overflow.
+            int64_t shown = static_cast<int64_t>(user ? user->level : 0) + 1;
+            self->levelText->text = Format(ScreenText::Tr("ui_main_level", "Level {0}"), shown);
         },
         onCompleted, true);
 }
