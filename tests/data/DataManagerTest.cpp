@@ -13,7 +13,7 @@
 #include <functional>
 #include <map>
 
-#include "data/PlainUser.h"
+#include "support/PlainUser.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/platform/Application.h"

@@ -18,6 +18,7 @@
 
 #include "engine/platform/AtomicFile.h"
 #include "support/EngineFixture.h"
+#include "support/PlainUser.h"
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -233,13 +234,20 @@ TEST(FilesAtomicWrite, AFailedWriteKeepsTheOldFileRemovesTheTempAndSaysWhy) {
 }
 
 TEST(FilesAtomicWrite, AnUnwritableFolderIsPermissionDenied) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     TempDir dir;
     const std::string target = dir.path() + "/save";
     Spit(target, "old");
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     std::string error;
-    bool ok = WriteFileAtomic(target, "new", &error);
+    bool ok = true;
+    {
+        PlainUser plain;
+        if (!plain.ok()) {
+            fs::permissions(dir.path(), fs::perms::owner_all);
+            GTEST_SKIP() << "root could not give up its right to write into any folder";
+        }
+        ok = WriteFileAtomic(target, "new", &error);
+    }
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_FALSE(ok);
     EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
@@ -304,12 +312,19 @@ TEST(FilesRegularRead, StatusTable) {
 }
 
 TEST(FilesRegularRead, AFileThatMayNotBeOpenedIsDenied) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root opens any file";
     TempDir dir;
     const std::string path = dir.path() + "/secret";
     Spit(path, "x");
     fs::permissions(path, fs::perms::none);
-    auto r = ReadRegularFile(path, 100);
+    FileReadResult r;
+    {
+        PlainUser plain;
+        if (!plain.ok()) {
+            fs::permissions(path, fs::perms::owner_all);
+            GTEST_SKIP() << "root could not give up its right to open any file";
+        }
+        r = ReadRegularFile(path, 100);
+    }
     fs::permissions(path, fs::perms::owner_all);
     EXPECT_EQ(r.status, FileReadStatus::Denied);
     EXPECT_NE(r.error.find("Permission denied"), std::string::npos) << r.error;
