@@ -151,6 +151,11 @@ TEST_F(UIManagerTest, BrokenOrMistypedSettingsKeepTheDefaults) {
     EXPECT_EQ(m->appIdDROI, "com.other.game");
     EXPECT_TRUE(log.Contains(LogLevel::Error, "\"email\" has the wrong type"));
 
+    // Too wide for the field: refused as a wrong type, not cut to something else.
+    m = restartWith(R"({"bundleVersion": 3000000000})");
+    EXPECT_EQ(m->bundleVersion, 100000);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"bundleVersion\" has the wrong type"));
+
     m = restartWith("{ not json");
     EXPECT_EQ(m->appIdDROI, "com.starfall.shuffle");
     EXPECT_EQ(m->bundleVersion, 100000);

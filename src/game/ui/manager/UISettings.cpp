@@ -1,11 +1,26 @@
 #include "game/ui/manager/UISettings.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/resources/Resources.h"
 #include "game/ui/manager/UIManager.h"
 
 namespace {
+// A whole number that the field can hold; anything wider would be cut.
+template <class T> bool FitsIn(const nlohmann::json& v) {
+    if constexpr (std::is_integral_v<T>) {
+        if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+        const int64_t n = v.get<int64_t>();
+        return n >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+               n <= static_cast<int64_t>(std::numeric_limits<T>::max());
+    } else {
+        return true;
+    }
+}
+
 template <class T> void ReadOptional(const nlohmann::json& j, const char* key, std::optional<T>& out) {
     if (!j.contains(key)) return;
     T value{};
@@ -13,7 +28,7 @@ template <class T> void ReadOptional(const nlohmann::json& j, const char* key, s
     if constexpr (std::is_same_v<T, std::string>)
         wrongType = !j[key].is_string();
     else
-        wrongType = !j[key].is_number_integer();
+        wrongType = !j[key].is_number_integer() || !FitsIn<T>(j[key]);
     if (wrongType) {
         Log::Error(std::string("[UIManager] ui_settings: \"") + key +
                    "\" has the wrong type; keeping the default");
