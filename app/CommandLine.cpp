@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/Content.h"
+
 namespace {
 // Plain decimal numbers only: no sign, blanks, hex or words, so "inf" and "nan" never pass.
 bool ParseSeconds(const std::string& s, double& out) {
@@ -79,6 +81,7 @@ const char* UsageText() {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     auto& o = cl.options;
+    SetGameIdentity(o);
     auto need = [&](size_t& i, const std::string& flag) -> const std::string* {
         if (i + 1 >= args.size()) {
             cl.error = flag + " needs a value";

@@ -17,14 +17,14 @@ int Refuse(const std::string& line) {
 
 // The second game on a data folder says so on the terminal, in the folder's log and, for a player
 // who started it from a launcher, in a message box; then it leaves the folder to the first.
-int RefuseBusyFolder(const std::string& line, const std::string& folder, bool windowed) {
+int RefuseBusyFolder(const std::string& line, const std::string& folder, const EngineOptions& options) {
     std::fprintf(stderr, "starfall: %s\n", line.c_str());
     Log::SetConsoleEnabled(false);
-    Log::OpenFile(folder + "/starfall.log");
+    Log::OpenFile(folder + "/" + options.logFileName);
     Log::Error(line);
     Log::CloseFile();
     Log::SetConsoleEnabled(true);
-    if (windowed) Application::ShowErrorBox("Starfall Shuffle is already running.\n\n" + line);
+    if (!options.headless) Application::ShowErrorBox(options.productName + " is already running.\n\n" + line);
     return 3;
 }
 } // namespace
@@ -42,12 +42,16 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    auto& options = cl.options;
+    // The version line, the error box and the default data folder carry the game's name.
+    Application::productName(options.productName);
+    Application::identifier(options.identifier);
+    Application::dataFolderName(options.dataFolderName);
     if (cl.version) {
         std::printf("%s %s (build %d)\n", Application::productName().c_str(), Application::version().c_str(),
                     Application::buildNumber());
         return 0;
     }
-    auto& options = cl.options;
     // Everything a run needs from the file system is checked before it starts.
     if (!options.dataDir.empty()) Application::persistentDataPath(options.dataDir);
     const std::string folder = Application::persistentDataPath();
@@ -58,7 +62,7 @@ int main(int argc, char** argv) {
         if (auto line = CheckOutputTarget("--screenshot", shot.first); !line.empty()) return Refuse(line);
     std::string lockLine;
     FolderLock lock = LockDataFolder(folder, lockLine);
-    if (lock == FolderLock::Busy) return RefuseBusyFolder(lockLine, folder, !options.headless);
+    if (lock == FolderLock::Busy) return RefuseBusyFolder(lockLine, folder, options);
 
     // Nobody looks at a headless fast run: draw only what a screenshot needs.
     if (options.headless && options.fast) options.renderOnlyWhenNeeded = true;

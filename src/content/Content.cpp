@@ -17,6 +17,14 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/autoplay/PlayReport.h"
 
+void SetGameIdentity(EngineOptions& options) {
+    options.productName = "Starfall Shuffle";
+    options.identifier = "com.starfall.shuffle";
+    options.dataFolderName = "starfall-shuffle";
+    options.logFileName = "starfall.log";
+    options.windowTitle = "Starfall Shuffle";
+}
+
 void RegisterContent() {
     RegisterRootContent();
     RegisterIdleContent();

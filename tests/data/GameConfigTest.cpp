@@ -3,6 +3,8 @@
 
 #include "game/data/ConfigAsset.h"
 
+#include <nlohmann/json.hpp>
+
 TEST(GameConfig, DefaultsAndClamps) {
     GameConfig c;
     EXPECT_EQ(c.timePlayToShowAd(), 15);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ByteBuilder.h"
+
+#include <nlohmann/json.hpp>
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
 #include "game/data/GameDataCodec.h"

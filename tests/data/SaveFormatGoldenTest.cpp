@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ByteBuilder.h"
+
+#include <nlohmann/json.hpp>
 #include "game/data/GameDataCodec.h"
 #include "game/data/GameDataJson.h"
 

@@ -23,6 +23,12 @@ TempDir::~TempDir() {
 
 EngineOptions TestEngineOptions(const std::string& dataDir) {
     EngineOptions o;
+    // The game's own names, as the game sets them (the engine's suites link no game code).
+    o.productName = "Starfall Shuffle";
+    o.identifier = "com.starfall.shuffle";
+    o.dataFolderName = "starfall-shuffle";
+    o.logFileName = "starfall.log";
+    o.windowTitle = "Starfall Shuffle";
     o.fast = true;
     o.headless = true;
     o.writeLogFile = false;

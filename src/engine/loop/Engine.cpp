@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <iterator>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
@@ -90,6 +92,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     wallStart_ = WallSeconds();
     clock_ = options_.fast ? FrameClock::Manual(1.0 / 60) : FrameClock::Real();
     Log::SetConsoleLevel(options_.logLevel);
+    Application::productName(options_.productName);
+    Application::identifier(options_.identifier);
+    Application::dataFolderName(options_.dataFolderName);
     if (!options_.dataDir.empty()) Application::persistentDataPath(options_.dataDir);
     PlayerPrefs::Reload();
     if (!options_.assetsDir.empty()) {
@@ -97,7 +102,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
         paths.insert(paths.begin(), options_.assetsDir);
         Resources::SetSearchPaths(paths);
     }
-    if (options_.writeLogFile) Log::OpenFile(Application::persistentDataPath() + "/starfall.log");
+    if (options_.writeLogFile) Log::OpenFile(Application::persistentDataPath() + "/" + options_.logFileName);
     Random::InitState(options_.hasSeed ? options_.seed : 20261223);
     Application::offline(options_.offline);
     screenshotTaken_.assign(options_.screenshots.size(), false);

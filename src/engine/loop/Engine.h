@@ -6,13 +6,21 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+// A reference or pointer is all this header needs; the report's writers include the library.
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/time/FrameClock.h"
 
 struct EngineOptions {
+    // Who the engine runs for: its name (version line, message boxes, web agent), the data
+    // folder's name under the XDG data home, the log file's name in that folder, the window title.
+    std::string productName = "Game";
+    std::string identifier = "org.example.game";
+    std::string dataFolderName = "game";
+    std::string logFileName = "game.log";
+    std::string windowTitle = "Game";
     bool headless = false;
     bool fast = false;          // manual clock at 60 frames per game second
     double duration = -1;       // stop after this much game time; < 0 runs until quit

@@ -31,6 +31,9 @@ extern char** environ;
 namespace {
 struct AppState {
     std::string dataPath;
+    std::string dataFolderName = "game";
+    std::string productName = "Game";
+    std::string identifier = "org.example.game";
     int targetFps = 60;
     int vsync = 1;
     bool quit = false;
@@ -56,7 +59,7 @@ std::string DefaultDataPath() {
         const char* home = std::getenv("HOME");
         base = std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
     }
-    return (base / "starfall-shuffle").string();
+    return (base / A().dataFolderName).string();
 }
 
 bool CanConnect(const char* host, const char* port) {
@@ -102,13 +105,18 @@ const std::string& Application::version() {
     return v;
 }
 int Application::buildNumber() { return STARFALL_BUILD_NUMBER; }
-const std::string& Application::productName() {
-    static const std::string n = "Starfall Shuffle";
-    return n;
-}
-const std::string& Application::identifier() {
-    static const std::string n = "com.starfall.shuffle";
-    return n;
+const std::string& Application::productName() { return A().productName; }
+void Application::productName(std::string name) { A().productName = std::move(name); }
+const std::string& Application::identifier() { return A().identifier; }
+void Application::identifier(std::string id) { A().identifier = std::move(id); }
+const std::string& Application::dataFolderName() { return A().dataFolderName; }
+void Application::dataFolderName(std::string name) {
+    auto& a = A();
+    if (name == a.dataFolderName) return;
+    // A default folder worked out under the old name follows the new one; a chosen folder stays.
+    const bool wasDefault = a.dataPath == DefaultDataPath();
+    a.dataFolderName = std::move(name);
+    if (wasDefault) a.dataPath.clear();
 }
 
 int Application::targetFrameRate() { return A().targetFps; }

@@ -7,13 +7,19 @@ enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
 // Facts and requests about the running application.
 class Application {
 public:
-    // The persistent data folder: the XDG data home's "starfall-shuffle" unless --data-dir says otherwise.
+    // The persistent data folder: the folder named dataFolderName() in the XDG data home, unless
+    // --data-dir says otherwise.
     static const std::string& persistentDataPath();
     static void persistentDataPath(std::string path);
+    // Set from the engine's options, before the data folder is first asked for.
+    static const std::string& dataFolderName();
+    static void dataFolderName(std::string name);
     static const std::string& version();
     static int buildNumber();
     static const std::string& productName();
+    static void productName(std::string name);
     static const std::string& identifier();
+    static void identifier(std::string id);
     static RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
     static bool isMobilePlatform() { return false; }
     static bool isEditor() { return false; }

@@ -16,7 +16,7 @@ struct SDL_Surface;
 struct SDL_Texture;
 
 struct WindowSettings {
-    std::string title = "Starfall Shuffle";
+    std::string title = "Game";
     int width = 540, height = 960; // window points; the drawable may have more pixels (high DPI)
     bool fullscreen = false;
     bool vsync = true;

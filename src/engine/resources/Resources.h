@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Assets by path without extension. The authored folder (assets/) is searched first, then the
 // build tree's generated resources (sounds, music).

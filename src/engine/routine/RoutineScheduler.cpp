@@ -5,13 +5,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/scene/Component.h"
 #include "engine/time/Time.h"
 
 struct RoutineScheduler::Entry {
     uint64_t id = 0;
-    Ref<Component> owner;
-    const Component* ownerKey = nullptr;
+    std::weak_ptr<void> ownerLife;
+    const void* ownerKey = nullptr;
     std::string ownerName;
     Routine top;
     std::coroutine_handle<> resumeAt;
@@ -54,13 +53,13 @@ RoutineScheduler& RoutineScheduler::Get() {
     return s;
 }
 
-uint64_t RoutineScheduler::Start(Component* owner, Routine routine) {
+uint64_t RoutineScheduler::Start(RoutineOwner owner, Routine routine) {
     if (!routine.valid()) return 0;
     auto e = std::make_unique<Entry>();
     e->id = nextId_++;
-    e->owner = owner;
-    e->ownerKey = owner;
-    e->ownerName = owner ? owner->gameObject().name() : std::string("(none)");
+    e->ownerLife = std::move(owner.life);
+    e->ownerKey = owner.key;
+    e->ownerName = std::move(owner.name);
     e->resumeAt = routine.handle();
     e->top = std::move(routine);
     Entry& ref = *e;
@@ -108,7 +107,7 @@ void RoutineScheduler::Stop(uint64_t id) {
     if (resumeDepth_ == 0) Sweep();
 }
 
-void RoutineScheduler::StopAll(const Component* owner) {
+void RoutineScheduler::StopAll(const void* owner) {
     for (auto& e : entries_)
         if (e->ownerKey == owner) e->stopped = true;
     if (resumeDepth_ == 0) Sweep();
@@ -135,7 +134,7 @@ void RoutineScheduler::ResumeFrameWaits() {
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
         Entry& e = *entries_[i];
         if (e.stopped || !e.parked || e.parkedFrame >= frame) continue;
-        if (!e.owner) { e.stopped = true; continue; }
+        if (e.ownerLife.expired()) { e.stopped = true; continue; }
         bool ready = false;
         switch (e.wait.kind) {
         case WaitKind::NextFrame: ready = true; break;
@@ -154,7 +153,7 @@ void RoutineScheduler::ResumeEndOfFrame() {
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
         Entry& e = *entries_[i];
         if (e.stopped || !e.parked || e.wait.kind != WaitKind::EndOfFrame) continue;
-        if (!e.owner) { e.stopped = true; continue; }
+        if (e.ownerLife.expired()) { e.stopped = true; continue; }
         Resume(e);
     }
     Sweep();

@@ -28,7 +28,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         Log::Warning("Routine couldn't be started because the game object '" + name() + "' is inactive!");
         return 0;
     }
-    return RoutineScheduler::Get().Start(this, std::move(routine));
+    return RoutineScheduler::Get().Start({this, lifeToken(), gameObject_->name()}, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle handle) {

@@ -4,7 +4,6 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
-#include "engine/tween/Tween.h"
 
 GameObject::GameObject(std::string name, bool ui) {
     name_ = std::move(name);
@@ -72,14 +71,6 @@ void Destroy(GameObject* obj) {
 
 void Destroy(Component* component) {
     if (component) World::Get().MarkDestroy(component);
-}
-
-void Destroy(GameObject* obj, float delay) {
-    if (!obj) return;
-    Ref<GameObject> ref(obj);
-    Tween::DelayedCall(delay, [ref] {
-        if (ref) Destroy(ref.get());
-    });
 }
 
 void DontDestroyOnLoad(GameObject* obj) {

@@ -86,8 +86,6 @@ private:
 // Schedules destruction at the end of the frame (children go with their parent).
 void Destroy(GameObject* obj);
 void Destroy(Component* component);
-// Destruction after `delay` seconds of game time.
-void Destroy(GameObject* obj, float delay);
 // Moves a root object into the persistent scene, which survives scene loads.
 void DontDestroyOnLoad(GameObject* obj);
 

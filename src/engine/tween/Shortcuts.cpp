@@ -1,7 +1,16 @@
 #include "engine/tween/Shortcuts.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/time/Time.h"
+
+void Destroy(GameObject* obj, float delay) {
+    if (!obj) return;
+    Ref<GameObject> ref(obj);
+    Tween::DelayedCall(delay, [ref] {
+        if (ref) Destroy(ref.get());
+    });
+}
 
 namespace Tweens {
 namespace {

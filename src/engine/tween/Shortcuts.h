@@ -1,8 +1,13 @@
 #pragma once
 #include "engine/tween/Tween.h"
 
+class GameObject;
 class Transform;
 class RectTransform;
+
+// Destruction after `delay` seconds of game time. It runs on the tween clock, so Tween::KillAll
+// cancels it as it cancels any delayed call.
+void Destroy(GameObject* obj, float delay);
 
 // Tweens bound to their transform: they die with it and are grouped under it for Kill(target).
 namespace Tweens {

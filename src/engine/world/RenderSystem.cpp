@@ -108,6 +108,7 @@ RenderSystem::RenderSystem(const EngineOptions& options) : impl_(std::make_uniqu
     int w = std::max(1, options.width), h = std::max(1, options.height);
     if (!options.headless) {
         WindowSettings settings;
+        settings.title = options.windowTitle;
         settings.width = w, settings.height = h;
         settings.fullscreen = options.fullscreen;
         // The manual clock runs as fast as it can: waiting for the display would defeat it.

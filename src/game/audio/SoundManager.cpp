@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/tween/Shortcuts.h"
 #include "engine/ui/Toggle.h"
 #include "game/audio/MusicManager.h"
 #include "game/core/RuntimeSession.h"

@@ -1,5 +1,7 @@
 #include "game/autoplay/PlayReport.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/flow/GameState.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "game/data/GameConfig.h"
 
@@ -8,8 +8,6 @@ class ConfigAsset {
   public:
     GameConfig gameConfig;
 
-    nlohmann::json ToJson() const { return {{"gameConfig", gameConfig.ToJson()}}; }
-    void FromJson(const nlohmann::json& j) {
-        if (j.is_object() && j.contains("gameConfig")) gameConfig.FromJson(j["gameConfig"]);
-    }
+    nlohmann::json ToJson() const;
+    void FromJson(const nlohmann::json& j);
 };

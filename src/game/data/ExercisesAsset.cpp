@@ -1,5 +1,7 @@
 #include "game/data/ExercisesAsset.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // One imported spreadsheet row; field names are the sheet's column keys.
 struct GGSWeaponRawData {

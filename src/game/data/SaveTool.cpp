@@ -1,5 +1,7 @@
 #include "game/data/SaveTool.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/AtomicFile.h"
 #include "game/data/GameDataJson.h"
 #include "game/data/SaveFile.h"

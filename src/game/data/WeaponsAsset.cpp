@@ -1,5 +1,7 @@
 #include "game/data/WeaponsAsset.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/data/CatalogueJson.h"
 #include "game/data/YWeaponDataExtend.h"
 

@@ -1,5 +1,7 @@
 #include "game/flow/GameUIManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <exception>
 #include <map>
