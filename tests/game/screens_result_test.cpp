@@ -21,7 +21,7 @@ class Result : public ScreensFixture {
     }
     void Lose(float time) {
         GameStateManager::GameOver();
-        screen->Show(GameState::GameOver, std::any(time));
+        screen->Show(GameState::GameOver, time);
         Step(0.8);
     }
     static bool Up(const Ref<Button>& b) { return b && b->gameObject().activeInHierarchy(); }
