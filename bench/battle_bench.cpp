@@ -60,7 +60,7 @@ class BusySky : public Component {
         if (PlayerController* pc = gameplay->_playerClone.get()) {
             pc->_heart = pc->maxHeart;
             const int direction = (Time::frameCount() / 90) % 2 == 0 ? 1 : 2;
-            EventDispatcher::Instance()->PostEvent(EventID::OnClickButtonMove, direction);
+            EventDispatcher::Instance()->PostEvent<EventID::OnClickButtonMove>(direction);
         }
     }
 };

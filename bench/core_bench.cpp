@@ -11,9 +11,7 @@
 namespace {
 struct Counter {
     int hits = 0;
-    void OnMove(const std::any& p) {
-        if (auto* v = std::any_cast<int>(&p)) hits += *v;
-    }
+    void OnMove(int direction) { hits += direction; }
 };
 
 void PostToTenListeners(benchmark::State& state) {
@@ -22,9 +20,9 @@ void PostToTenListeners(benchmark::State& state) {
     EventDispatcher* bus = EventDispatcher::Instance();
     std::vector<Counter> listeners(10);
     for (auto& l : listeners)
-        bus->RegisterListener(EventID::OnClickButtonMove, EventCallback(&l, &Counter::OnMove));
+        bus->RegisterListener<EventID::OnClickButtonMove>(EventCallback<EventID::OnClickButtonMove>(&l, &Counter::OnMove));
     for (auto _ : state)
-        bus->PostEvent(EventID::OnClickButtonMove, 1);
+        bus->PostEvent<EventID::OnClickButtonMove>(1);
     benchmark::DoNotOptimize(listeners.data());
 }
 

@@ -25,19 +25,17 @@ class Recorder {
   public:
     explicit Recorder(std::function<void(GameState, GameState, const std::any&)> also = {})
         : also_(std::move(also)) {
-        GameStateManager::OnStateChanged.Add(Callback());
+        subscription_ = GameStateManager::OnStateChanged.Subscribe(
+            StateDelegate(this, [this](GameState current, GameState last, const std::any& data) {
+                seen.push_back({current, last, DataOf(data)});
+                if (also_) also_(current, last, data);
+            }));
     }
-    ~Recorder() { GameStateManager::OnStateChanged.Remove(Callback()); }
     std::vector<Seen> seen;
 
   private:
-    StateDelegate Callback() {
-        return StateDelegate(this, [this](GameState current, GameState last, const std::any& data) {
-            seen.push_back({current, last, DataOf(data)});
-            if (also_) also_(current, last, data);
-        });
-    }
     std::function<void(GameState, GameState, const std::any&)> also_;
+    Subscription subscription_;
 };
 
 class GameStateTest : public EngineFixture {

@@ -13,10 +13,12 @@
 #include "game/gameplay/fsm/Animator.h"
 #include "game/gameplay/fsm/Character.h"
 #include "game/gameplay/fsm/JustRotate.h"
+#include "game/gameplay/fsm/MessageAnimator.h"
 #include "game/gameplay/fsm/MessageFSMUpdate.h"
 #include "game/gameplay/fsm/ShapeTransform.h"
 #include "game/gameplay/fsm/TimerFiniteState.h"
 #include "game/gameplay/fsm/VictoryFiniteState.h"
+#include "support/BusRecording.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -58,9 +60,10 @@ class FsmTest : public EngineFixture {
         engine().Step(); // the first frame lasts no time; every later one 1/60 s
     }
     // Records the payloads of one event number.
-    std::vector<std::any>& Listen(EventID id) {
-        auto& list = posts[static_cast<int>(id)];
-        bus->RegisterListener(id, EventCallback(&list, [&list](const std::any& p) { list.push_back(p); }));
+    template <EventID Id>
+    std::vector<std::any>& Listen() {
+        auto& list = posts[static_cast<int>(Id)];
+        subscriptions.push_back(test_bus::SubscribeAs<Id>(*bus, [&list](const std::any& p) { list.push_back(p); }));
         return list;
     }
 
@@ -69,14 +72,15 @@ class FsmTest : public EngineFixture {
     Character* character;
     EventDispatcher* bus;
     std::map<int, std::vector<std::any>> posts;
+    std::vector<Subscription> subscriptions;
 };
 
 TEST_F(FsmTest, ChangeStateExitsTheOldStateBeforeEnteringTheNew) {
     std::vector<std::string> journal;
     auto a = std::make_shared<JournalState>(character, "A", journal);
     auto b = std::make_shared<JournalState>(character, "B", journal);
-    auto& entered = Listen(EventID::OnFSMStateEnter);
-    auto& left = Listen(EventID::OnFSMStateExit);
+    auto& entered = Listen<EventID::OnFSMStateEnter>();
+    auto& left = Listen<EventID::OnFSMStateExit>();
 
     character->fsm->Initialize(a);
     character->fsm->ChangeState(b, std::any(7));
@@ -104,7 +108,7 @@ TEST_F(FsmTest, ChangeStateExitsTheOldStateBeforeEnteringTheNew) {
 }
 
 TEST_F(FsmTest, TimerReportsProgressThenRunsOnDoneOnce) {
-    auto& progress = Listen(EventID::OnFSMStateUpdate);
+    auto& progress = Listen<EventID::OnFSMStateUpdate>();
     auto timer = std::make_shared<TimerFiniteState>(character, 0.05f); // three frames of 1/60 s
     int done = 0;
     timer->OnDone = [&] { ++done; };
@@ -174,7 +178,7 @@ TEST_F(FsmTest, CharacterNeedsAnAnimatorAndDrivesIt) {
     EXPECT_TRUE(log.Contains(LogLevel::Exception, "Statue => Animator is not exist!!!"));
     EXPECT_EQ(character->anim.get(), animator);
 
-    auto& inits = Listen(EventID::OnInit);
+    auto& inits = Listen<EventID::OnInit>();
     character->Init();
     ASSERT_EQ(inits.size(), 1u);
     EXPECT_EQ(std::any_cast<Character*>(inits[0]), character);
@@ -209,7 +213,7 @@ TEST_F(FsmTest, CharacterNeedsAnAnimatorAndDrivesIt) {
 }
 
 TEST_F(FsmTest, AnimationHookReportsEnterTriggerOnceAndExit) {
-    auto& messages = Listen(EventID::OnAnimatorTrigger);
+    auto& messages = Listen<EventID::OnAnimatorTrigger>();
     auto states = [&] {
         std::vector<AnimationState> out;
         for (auto& m : messages)

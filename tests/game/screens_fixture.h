@@ -17,6 +17,7 @@
 #include "game/data/DataManager.h"
 #include "game/flow/GameStateManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "support/BusRecording.h"
 #include "support/EngineFixture.h"
 
 // Records every post of the events it watches, from the moment it is made.
@@ -28,10 +29,8 @@ class PostRecorder {
     };
     explicit PostRecorder(std::vector<EventID> watch) : watch_(std::move(watch)) {
         for (EventID id : watch_)
-            EventDispatcher::Instance()->RegisterListener(id,
-                                                          EventCallback(this, [this, id](const std::any& p) {
-                                                              posts.push_back({id, p});
-                                                          }));
+            subscriptions_.push_back(
+                test_bus::SubscribeAny(id, [this, id](const std::any& p) { posts.push_back({id, p}); }));
     }
     int Count(EventID id) const {
         int n = 0;
@@ -50,6 +49,7 @@ class PostRecorder {
 
   private:
     std::vector<EventID> watch_;
+    std::vector<Subscription> subscriptions_;
 };
 
 class ScreensFixture : public EngineFixture {

@@ -115,20 +115,20 @@ TEST_F(Hud, TheLastLifeReportsTheScoreAndWaitsForGameOver) {
     Playing();
     Step(10);
     auto* bus = EventDispatcher::Instance();
-    bus->PostEvent(EventID::OnSetHeart, std::any(1));
+    bus->PostEvent<EventID::OnSetHeart>(1);
     Step(1);
     EXPECT_FALSE(hud->_heart[1]->gameObject().activeSelf());
     EXPECT_TRUE(hud->_heart[0]->gameObject().activeSelf());
 
     const float survived = hud->elapsedTime;
-    bus->PostEvent(EventID::OnSetHeart, std::any(0)); // a bare 0 would post the text overload
+    bus->PostEvent<EventID::OnSetHeart>(0);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitGameOver);
     EXPECT_EQ(recorder->Values<float>(EventID::OnSetScore), std::vector<float>{survived});
     Step(1);
     EXPECT_FALSE(hud->_heart[0]->gameObject().activeSelf());
 
     // A new run brings every life back and starts its own clock.
-    bus->PostEvent(EventID::OnRestartGame);
+    bus->PostEvent<EventID::OnRestartGame>();
     for (auto& heart : hud->_heart)
         EXPECT_TRUE(heart->gameObject().activeSelf());
     EXPECT_EQ(hud->elapsedTime, 0);
@@ -143,7 +143,7 @@ TEST_F(Hud, ARevivalGivesTheLivesBackToTheSameRun) {
     Frames(2);
     const float survived = hud->elapsedTime;
     GameStateManager::RebornContinue();
-    EventDispatcher::Instance()->PostEvent(EventID::OnRestartGame);
+    EventDispatcher::Instance()->PostEvent<EventID::OnRestartGame>();
     for (auto& heart : hud->_heart)
         EXPECT_TRUE(heart->gameObject().activeSelf());
     EXPECT_EQ(hud->elapsedTime, survived);
@@ -153,7 +153,7 @@ TEST_F(Hud, ARevivalGivesTheLivesBackToTheSameRun) {
 TEST_F(Hud, AnOutOfRangeLifeCountIsLoggedAndIgnored) {
     Playing();
     LogCapture log;
-    EventDispatcher::Instance()->PostEvent(EventID::OnSetHeart, std::any(7));
+    EventDispatcher::Instance()->PostEvent<EventID::OnSetHeart>(7);
     EXPECT_TRUE(log.Contains("no life icon for 7"));
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
 }
@@ -161,10 +161,10 @@ TEST_F(Hud, AnOutOfRangeLifeCountIsLoggedAndIgnored) {
 TEST_F(Hud, AHeartPickupShowsTheLivesItGives) {
     Playing();
     auto* bus = EventDispatcher::Instance();
-    bus->PostEvent(EventID::OnSetHeart, std::any(2));
-    bus->PostEvent(EventID::OnSetHeart, std::any(1));
+    bus->PostEvent<EventID::OnSetHeart>(2);
+    bus->PostEvent<EventID::OnSetHeart>(1);
     Step(1);
-    bus->PostEvent(EventID::OnHitBuff, std::any(2));
+    bus->PostEvent<EventID::OnHitBuff>(2);
     EXPECT_TRUE(hud->_heart[0]->gameObject().activeSelf());
     EXPECT_TRUE(hud->_heart[1]->gameObject().activeSelf());
     EXPECT_FALSE(hud->_heart[2]->gameObject().activeSelf());

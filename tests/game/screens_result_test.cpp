@@ -21,7 +21,7 @@ class Result : public ScreensFixture {
     }
     void Lose(float time) {
         GameStateManager::GameOver();
-        screen->Show(GameState::GameOver, std::any(time));
+        screen->Show(GameState::GameOver, time);
         Step(0.8);
     }
     static bool Up(const Ref<Button>& b) { return b && b->gameObject().activeInHierarchy(); }
@@ -86,13 +86,13 @@ TEST_F(Result, InterstitialsWaitUntilThePlayerIsPastTheConfiguredLevel) {
     auto count = [&](AdType type, AdEvent, const std::string&, const std::string&) {
         requests += type == AdType::Inter;
     };
-    AdsManager::OnStateChanged.Add({this, count});
+    Subscription adStates = AdsManager::OnStateChanged.Subscribe({this, count});
     bool done = false;
     User().level = 1; // minLevelToShowInter is 1
     screen->CheckToShowInterstitialAds("Restart", [&] { done = true; });
     EXPECT_EQ(requests, 0);
     EXPECT_FALSE(done);
-    AdsManager::OnStateChanged.Remove({this, count});
+    adStates.Reset();
 }
 
 TEST_F(Result, AWinShowsTheCoinsAndTheirMultipliedOffer) {

@@ -1,6 +1,7 @@
 // Settings switches: the stored state, the status label, the sound and music posts, vibration.
 #include <any>
 #include <optional>
+#include <vector>
 
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Text.h"
@@ -9,6 +10,7 @@
 #include "game/ui/localization/UILocalizedText.h"
 #include "game/ui/widgets/UIToggle.h"
 #include "game/ui/widgets/UIVibrate.h"
+#include "support/BusRecording.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -34,10 +36,11 @@ class ToggleWidgetTest : public WidgetFixture {
 
     // The last payload posted under `id`.
     void Listen(EventID id) {
-        EventDispatcher::Instance()->RegisterListener(
-            id, EventCallback(this, [this](const std::any& p) { posted_ = std::any_cast<int>(p); }));
+        subscriptions_.push_back(
+            test_bus::SubscribeAny(id, [this](const std::any& p) { posted_ = std::any_cast<int>(p); }));
     }
     std::optional<int> posted_;
+    std::vector<Subscription> subscriptions_;
 };
 
 TEST_F(ToggleWidgetTest, TheStateIsKeptUnderTheObjectNameAndTheStatusFollowsIt) {

@@ -27,6 +27,7 @@
 #include "game/gameplay/Map.h"
 #include "game/gameplay/ModelView.h"
 #include "game/gameplay/PlayerController.h"
+#include "support/BusRecording.h"
 #include "support/EngineFixture.h"
 
 // Records every post of the events it is told to watch.
@@ -56,11 +57,12 @@ class BusRecorder : public Component {
   protected:
     void Start() override {
         for (EventID id : watch)
-            EventDispatcher::Instance()->RegisterListener(
-                id, EventCallback(this, [this, id](const std::any& param) {
-                    posts.push_back({id, param});
-                }));
+            subscriptions_.push_back(
+                test_bus::SubscribeAny(id, [this, id](const std::any& param) { posts.push_back({id, param}); }));
     }
+
+  private:
+    std::vector<Subscription> subscriptions_;
 };
 
 class BattleWorld : public EngineFixture {

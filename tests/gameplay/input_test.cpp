@@ -93,15 +93,15 @@ TEST_F(InputTest, CompletionDancesWhateverIsPressed) {
     StepOnce();
     ASSERT_FALSE(hintLeft->activeSelf());
 
-    bus->PostEvent(EventID::OnCompleteLevel, true);
+    bus->PostEvent<EventID::OnCompleteLevel>(true);
     EXPECT_EQ(StepOnce(), (std::pair<int, std::string>{0, "Dance"}));
     left->buttonPressed = false;
     EXPECT_EQ(StepOnce(), (std::pair<int, std::string>{0, "Dance"}));
     EXPECT_FALSE(hintLeft->activeSelf()); // left as they were
 
-    bus->PostEvent(EventID::OnCompleteLevel); // the HUD's bare post changes nothing
+    bus->PostEvent<EventID::OnCompleteLevel>(std::nullopt); // the HUD's bare post changes nothing
     EXPECT_TRUE(input->isComplete);
-    bus->PostEvent(EventID::OnCompleteLevel, false);
+    bus->PostEvent<EventID::OnCompleteLevel>(false);
     EXPECT_EQ(StepOnce(), (std::pair<int, std::string>{0, "IdleAnim"}));
     EXPECT_TRUE(hintLeft->activeSelf());
 }

@@ -19,7 +19,7 @@ class ModelViewTest : public EngineFixture {
         engine().Step();
     }
     void Request(const std::string& anim) {
-        EventDispatcher::Instance()->PostEvent(EventID::OnSetAnimPlayer, anim);
+        EventDispatcher::Instance()->PostEvent<EventID::OnSetAnimPlayer>(anim);
     }
 
     PlayerController* pc = nullptr;
@@ -73,15 +73,15 @@ TEST_F(ModelViewTest, DeathBlocksIdleAndRunUntilRestart) {
     EXPECT_EQ(skeleton->CurrentAnimationName(0), "die");
     EXPECT_EQ(view->StateNow, "DieAnim");
 
-    EventDispatcher::Instance()->PostEvent(EventID::OnRestartGame);
+    EventDispatcher::Instance()->PostEvent<EventID::OnRestartGame>();
     Request("IdleAnim");
     EXPECT_EQ(skeleton->CurrentAnimationName(0), "idle");
 }
 
 TEST_F(ModelViewTest, LevelSelectsItsSkin) {
-    EventDispatcher::Instance()->PostEvent(EventID::OnChangeSkin, 2);
+    EventDispatcher::Instance()->PostEvent<EventID::OnChangeSkin>(2);
     EXPECT_EQ(skeleton->skinName(), "B2");
-    EventDispatcher::Instance()->PostEvent(EventID::OnChangeSkin, 4);
+    EventDispatcher::Instance()->PostEvent<EventID::OnChangeSkin>(4);
     EXPECT_EQ(skeleton->skinName(), "B4");
 }
 

@@ -28,7 +28,7 @@ class BattleLevel : public BattleWorld {
         obj->SetActive(true);
     }
     void Start() {
-        EventDispatcher::Instance()->PostEvent(EventID::OnStartGame);
+        EventDispatcher::Instance()->PostEvent<EventID::OnStartGame>();
         engine().Step();
     }
     // The name of the section the camera looks at.
@@ -39,7 +39,7 @@ class BattleLevel : public BattleWorld {
         return name.substr(0, name.find('('));
     }
     void CompleteLevel() {
-        EventDispatcher::Instance()->PostEvent(EventID::OnCompleteLevel);
+        EventDispatcher::Instance()->PostEvent<EventID::OnCompleteLevel>(std::nullopt);
         engine().StepSeconds(3.1);
     }
 
@@ -86,7 +86,7 @@ TEST_F(BattleLevel, MeteoritesFallInsideTheDropZoneUntilGameOver) {
 
     GameStateManager::GameOver();
     engine().Step();
-    EventDispatcher::Instance()->PostEvent(EventID::OnDestroyMete);
+    EventDispatcher::Instance()->PostEvent<EventID::OnDestroyMete>();
     engine().StepSeconds(2);
     EXPECT_EQ(ActiveMeteors(), 0);
 }
@@ -99,7 +99,7 @@ TEST_F(BattleLevel, NothingSpawnsDuringTheCompletionAndSpawningResumesASecondLat
     PlayerController* pc = gm->_playerClone.get();
     pc->transform().position({1.5f, 0, 0});
 
-    EventDispatcher::Instance()->PostEvent(EventID::OnCompleteLevel);
+    EventDispatcher::Instance()->PostEvent<EventID::OnCompleteLevel>(std::nullopt);
     engine().Step();
     EXPECT_EQ(ActiveMeteors(), 0);
     EXPECT_TRUE(gm->isComplete);
@@ -134,7 +134,7 @@ TEST_F(BattleLevel, SectionsCycleSkippingTheFirst) {
 }
 
 TEST_F(BattleLevel, HeartRequestDropsOneHeart) {
-    EventDispatcher::Instance()->PostEvent(EventID::OnSpawnBuff);
+    EventDispatcher::Instance()->PostEvent<EventID::OnSpawnBuff>();
     ASSERT_EQ(ObjectPool::CountSpawned(heart), 1);
     GameObject* h = ObjectPool::GetSpawned(heart)[0];
     EXPECT_FLOAT_EQ(h->transform().position().y, GamePlayManager::SpawnHeight);

@@ -40,13 +40,13 @@ TEST_F(BattleHazards, ThirdHitKillsAndClearsTheSky) {
     // Dead: a further hit costs nothing and moves are ignored.
     recorder->Clear();
     DropMeteor(0, 3);
-    EventDispatcher::Instance()->PostEvent(EventID::OnClickButtonMove, 2);
+    EventDispatcher::Instance()->PostEvent<EventID::OnClickButtonMove>(2);
     engine().StepSeconds(1);
     EXPECT_TRUE(recorder->Ints(EventID::OnSetHeart).empty());
     EXPECT_EQ(pc->m_rb->velocity().x, 0);
 
     // A restart refills the lives and brings the character back.
-    EventDispatcher::Instance()->PostEvent(EventID::OnRestartGame);
+    EventDispatcher::Instance()->PostEvent<EventID::OnRestartGame>();
     EXPECT_FALSE(pc->IsDead());
     EXPECT_EQ(pc->_heart, 3);
 }
@@ -97,7 +97,7 @@ TEST_F(BattleHazards, CharacterNeverLeavesItsRange) {
     auto* bus = EventDispatcher::Instance();
     float maxSeen = 0;
     for (int frame = 0; frame < 120; ++frame) {
-        bus->PostEvent(EventID::OnClickButtonMove, 2);
+        bus->PostEvent<EventID::OnClickButtonMove>(2);
         engine().Step();
         maxSeen = std::max(maxSeen, std::abs(pc->transform().position().x));
     }

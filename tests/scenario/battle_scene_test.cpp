@@ -96,7 +96,7 @@ TEST_F(BattleScene, LevelCompletionScrollsToTheNextSectionAndChangesSkin) {
     EXPECT_EQ(shown.substr(0, 5), "Map_1");
     auto* skeleton = gm->_playerClone->gameObject().GetComponentInChildren<SkeletonAnimation>();
     EXPECT_EQ(skeleton->skinName(), "B1");
-    EventDispatcher::Instance()->PostEvent(EventID::OnSpawnBuff);
+    EventDispatcher::Instance()->PostEvent<EventID::OnSpawnBuff>();
     EXPECT_EQ(ObjectPool::CountSpawned(BattlePrefabs::Get().heart), 1);
     engine->StepSeconds(1);
 }

@@ -42,7 +42,7 @@ class GameRun : public GameFlow {
     // Ends the run as the last lost life does, after `seconds` of survival.
     void LoseAt(float seconds) {
         Flow().inGameScreen->elapsedTime = seconds;
-        EventDispatcher::Instance()->PostEvent(EventID::OnSetHeart, std::any(0));
+        EventDispatcher::Instance()->PostEvent<EventID::OnSetHeart>(0);
     }
     AudioSource* Music() const { return MusicManager::AudioSourceReal(); }
 };

@@ -62,7 +62,7 @@ TEST_F(ScreenShots, MainScreenHudAndResult) {
 
     player->reactMin = player->reactMax = 30; // leaves the result screen alone
     Flow().inGameScreen->elapsedTime = 65.5f;
-    EventDispatcher::Instance()->PostEvent(EventID::OnSetHeart, std::any(0));
+    EventDispatcher::Instance()->PostEvent<EventID::OnSetHeart>(0);
     ASSERT_TRUE(StepUntilState(GameState::GameOver, 0.1));
     engine->StepSeconds(4); // the restart button grows in after three seconds
     EXPECT_EQ(Flow().gameOverScreen->scoreTxt->text, "01:05.50");

@@ -84,7 +84,7 @@ TEST_P(ScreensAtEveryShape, MenuHudAndResultAreDrawn) {
     Shot("hud");
 
     Flow().inGameScreen->elapsedTime = 75.5f;
-    EventDispatcher::Instance()->PostEvent(EventID::OnSetHeart, std::any(0));
+    EventDispatcher::Instance()->PostEvent<EventID::OnSetHeart>(0);
     ASSERT_TRUE(StepUntilState(GameState::GameOver, 3));
     StepFor(4);
     UIGameOver* result = Flow().gameOverScreen.get();

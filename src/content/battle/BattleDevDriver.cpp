@@ -9,22 +9,21 @@
 #include "game/core/EventDispatcher.h"
 #include "game/data/DataManager.h"
 #include "game/flow/GameStateManager.h"
-#include "game/gameplay/EventPayload.h"
 
 namespace {
-void Post(EventID id, const std::any& param = {}) {
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(id, param);
+template <EventID Id, class... V>
+void Post(V&&... param) {
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>(std::forward<V>(param)...);
 }
 } // namespace
 
 void BattleDevDriver::OnEnable() {
     if (auto* bus = EventDispatcher::Instance())
-        bus->RegisterListener(EventID::OnSetHeart, EventCallback(this, &BattleDevDriver::OnSetHeart));
+        setHeart_ = bus->Subscribe<EventID::OnSetHeart>(this, &BattleDevDriver::OnSetHeart);
 }
 
 void BattleDevDriver::OnDisable() {
-    if (auto* bus = EventDispatcher::Instance())
-        bus->RemoveListener(EventID::OnSetHeart, EventCallback(this, &BattleDevDriver::OnSetHeart));
+    setHeart_.Reset();
 }
 
 void BattleDevDriver::Start() {
@@ -37,13 +36,13 @@ void BattleDevDriver::Start() {
 }
 
 void BattleDevDriver::Update() {
-    Post(EventID::OnStartGame);
+    Post<EventID::OnStartGame>();
     if (GameStateManager::CurrentState() != GameState::Play) return;
     elapsedTime += Time::deltaTime();
     timerSpawnBuff += Time::deltaTime();
     if (timerSpawnBuff >= 30) {
         timerSpawnBuff = 0;
-        Post(EventID::OnSpawnBuff);
+        Post<EventID::OnSpawnBuff>();
     }
     auto* user = DataManager::UserData();
     if (!user) return;
@@ -51,15 +50,15 @@ void BattleDevDriver::Update() {
     const int target = expCummulative[std::min<size_t>(levelCurrent, expCummulative.size() - 1)];
     if (user->totalExp() >= target) {
         ++levelCurrent;
-        Post(EventID::OnCompleteLevel);
-        Post(EventID::OnChangeSkin, std::min(levelCurrent, 4));
+        Post<EventID::OnCompleteLevel>(std::nullopt);
+        Post<EventID::OnChangeSkin>(std::min(levelCurrent, 4));
         user->totalExp(0);
     }
 }
 
-void BattleDevDriver::OnSetHeart(const std::any& param) {
-    if (EventPayload::Int(param).value_or(1) != 0) return;
-    Post(EventID::OnSetScore, elapsedTime);
+void BattleDevDriver::OnSetHeart(int lives) {
+    if (lives != 0) return;
+    Post<EventID::OnSetScore>(elapsedTime);
     GameStateManager::WaitGameOver();
     StartRoutine(DoGameOverAndRestart());
 }
@@ -72,8 +71,8 @@ Routine BattleDevDriver::DoGameOverAndRestart() {
     elapsedTime = 0;
     timerSpawnBuff = 0;
     levelCurrent = 0;
-    Post(EventID::OnRestartGame);
-    Post(EventID::OnDestroyMete);
-    Post(EventID::OnChangeSkin, 0);
+    Post<EventID::OnRestartGame>();
+    Post<EventID::OnDestroyMete>();
+    Post<EventID::OnChangeSkin>(0);
     MusicManager::Play(nullptr, 0, true, 0.5f, 0);
 }

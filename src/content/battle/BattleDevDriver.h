@@ -1,7 +1,7 @@
 #pragma once
-#include <any>
 #include <array>
 
+#include "engine/core/Subscription.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 
@@ -23,6 +23,8 @@ class BattleDevDriver : public Component {
     void Update() override;
 
   private:
-    void OnSetHeart(const std::any& param);
+    void OnSetHeart(int lives);
     Routine DoGameOverAndRestart();
+
+    Subscription setHeart_;
 };

@@ -4,11 +4,11 @@
 #include "game/flow/GameStateManager.h"
 
 void RootMusic::OnEnable() {
-    GameStateManager::OnStateChanged.Add(StateDelegate(this, &RootMusic::OnGameStateChanged));
+    stateChanged_ = GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &RootMusic::OnGameStateChanged));
 }
 
 void RootMusic::OnDisable() {
-    GameStateManager::OnStateChanged.Remove(StateDelegate(this, &RootMusic::OnGameStateChanged));
+    stateChanged_.Reset();
 }
 
 void RootMusic::OnGameStateChanged(GameState current, GameState last, const std::any&) {

@@ -2,6 +2,7 @@
 #include <any>
 #include <string>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "game/flow/GameState.h"
 
@@ -21,4 +22,5 @@ class RootMusic : public Component {
     void OnGameStateChanged(GameState current, GameState last, const std::any& data);
     void Switch(const std::string& track);
     std::string current_;
+    Subscription stateChanged_;
 };

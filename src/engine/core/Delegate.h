@@ -1,42 +1,52 @@
 #pragma once
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
 template <class Sig>
 class Delegate;
 
-// A callable with an identity: (receiver, method). Two delegates made separately from the same
-// receiver and member function (or the same receiver and the same lambda expression) are equal,
-// which is what lets listeners remove a freshly made callback.
+// A callable with an identity. A member function delegate is (receiver, method): two made
+// separately from the same receiver and member function are equal, which is what lets a listener
+// remove a freshly made callback. A lambda delegate is equal only to its own copies; code that
+// needs to drop a lambda later keeps the delegate or, better, the Subscription it got back.
 template <class R, class... A>
 class Delegate<R(A...)> {
 public:
     Delegate() = default;
 
-    template <class C, class M>
-        requires std::is_member_function_pointer_v<M>
-    Delegate(C* receiver, M method) : receiver_(receiver) {
-        static_assert(sizeof(M) <= sizeof(Key), "member pointer too large");
-        std::memcpy(key_.data(), &method, sizeof(M));
-        keyType_ = &typeid(M);
+    // The method's parameters must be exactly the delegate's: a handler with another signature
+    // does not compile.
+    template <class C, class K>
+        requires std::is_base_of_v<K, C>
+    Delegate(C* receiver, R (K::*method)(A...)) : receiver_(receiver) {
+        SetKey(method);
+        fn_ = [receiver, method](A... args) -> R { return (receiver->*method)(std::forward<A>(args)...); };
+    }
+    template <class C, class K>
+        requires std::is_base_of_v<K, C>
+    Delegate(C* receiver, R (K::*method)(A...) const) : receiver_(receiver) {
+        SetKey(method);
         fn_ = [receiver, method](A... args) -> R { return (receiver->*method)(std::forward<A>(args)...); };
     }
 
-    // A lambda or function object owned by `owner`; identity is (owner, the callable's type).
+    // A lambda or function object owned by `owner`; every delegate made this way is distinct.
     template <class F>
-        requires(!std::is_member_function_pointer_v<F> && std::is_invocable_v<F, A...>)
+        requires(!std::is_member_function_pointer_v<std::decay_t<F>> && std::is_invocable_r_v<R, F, A...>)
     Delegate(const void* owner, F&& f) : receiver_(owner) {
-        keyType_ = &typeid(std::decay_t<F>);
+        static std::atomic<std::uint64_t> serial{0};
+        SetKey(++serial);
         fn_ = std::forward<F>(f);
     }
 
     // A plain function; identity is the function pointer.
     Delegate(R (*fn)(A...)) : receiver_(nullptr) {
-        std::memcpy(key_.data(), &fn, sizeof fn);
-        keyType_ = &typeid(fn);
+        SetKey(fn);
         fn_ = fn;
     }
 
@@ -52,6 +62,13 @@ public:
 
 private:
     using Key = std::array<char, 16>;
+    template <class K>
+    void SetKey(const K& key) {
+        static_assert(sizeof(K) <= sizeof(Key), "member pointer too large");
+        std::memcpy(key_.data(), &key, sizeof(K));
+        keyType_ = &typeid(K);
+    }
+
     const void* receiver_ = nullptr;
     Key key_{};
     const std::type_info* keyType_ = nullptr;

@@ -54,6 +54,7 @@ struct RenderSystem::Impl {
     };
 
     EngineOptions options;
+    Subscription windowEvents;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<FontLibrary> fonts;
@@ -133,7 +134,7 @@ RenderSystem::RenderSystem(const EngineOptions& options) : impl_(std::make_uniqu
     impl_->fonts = std::make_unique<FontLibrary>();
     if (impl_->renderer) impl_->text = std::make_unique<TextRenderer>(*impl_->renderer, *impl_->fonts);
     impl_->RefreshScreen();
-    SdlPlatform::OnWindowEvent.Add(
+    impl_->windowEvents = SdlPlatform::OnWindowEvent.Subscribe(
         Delegate<void(const WindowEvent&)>(impl_.get(), Impl::WindowListener{impl_.get()}));
 
     impl_->worldPassId = AddPass(0, [this](Renderer& r) {
@@ -144,8 +145,7 @@ RenderSystem::RenderSystem(const EngineOptions& options) : impl_(std::make_uniqu
 }
 
 RenderSystem::~RenderSystem() {
-    SdlPlatform::OnWindowEvent.Remove(
-        Delegate<void(const WindowEvent&)>(impl_.get(), Impl::WindowListener{impl_.get()}));
+    impl_->windowEvents.Reset();
     if (g_current == this) {
         g_current = nullptr;
         Screen::ClearLiveMetrics();

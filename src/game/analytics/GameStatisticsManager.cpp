@@ -33,16 +33,13 @@ void GameStatisticsManager::Awake() {
         score = -1;
         perfect = -1;
     }
-    GameStateManager::OnStateChanged.Add(StateDelegate(this, &GameStatisticsManager::OnGameStateChanged));
-    subscribed_ = true;
+    stateChanged_ =
+        GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &GameStatisticsManager::OnGameStateChanged));
 }
 
 void GameStatisticsManager::OnDestroy() {
     // Kept for the whole application; a destroyed one (shutdown) must not be called again.
-    if (subscribed_)
-        GameStateManager::OnStateChanged.Remove(
-            StateDelegate(this, &GameStatisticsManager::OnGameStateChanged));
-    subscribed_ = false;
+    stateChanged_.Reset();
 }
 
 void GameStatisticsManager::Score(int32_t value) {

@@ -41,5 +41,5 @@ class GameStatisticsManager : public Component {
 
     static inline int32_t score = -1;
     static inline int32_t perfect = -1;
-    bool subscribed_ = false;
+    Subscription stateChanged_;
 };

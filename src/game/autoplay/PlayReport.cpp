@@ -34,39 +34,28 @@ void PlayReport::Install(Engine& engine) {
 void PlayReport::OnEnable() {
     auto* bus = EventDispatcher::Instance();
     if (!bus) return;
-    bus->RegisterListener(EventID::OnRestartGame, EventCallback(this, &PlayReport::OnRestartGame));
-    bus->RegisterListener(EventID::OnSetScore, EventCallback(this, &PlayReport::OnSetScore));
-    bus->RegisterListener(EventID::OnCompleteLevel, EventCallback(this, &PlayReport::OnCompleteLevel));
-    listening_ = true;
+    subscriptions_.push_back(bus->Subscribe<EventID::OnRestartGame>(this, &PlayReport::OnRestartGame));
+    subscriptions_.push_back(bus->Subscribe<EventID::OnSetScore>(this, &PlayReport::OnSetScore));
+    subscriptions_.push_back(bus->Subscribe<EventID::OnCompleteLevel>(this, &PlayReport::OnCompleteLevel));
 }
 
 void PlayReport::OnDisable() {
-    if (!listening_) return;
-    listening_ = false;
-    auto* bus = EventDispatcher::Instance();
-    if (!bus) return;
-    bus->RemoveListener(EventID::OnRestartGame, EventCallback(this, &PlayReport::OnRestartGame));
-    bus->RemoveListener(EventID::OnSetScore, EventCallback(this, &PlayReport::OnSetScore));
-    bus->RemoveListener(EventID::OnCompleteLevel, EventCallback(this, &PlayReport::OnCompleteLevel));
+    subscriptions_.clear();
 }
 
-void PlayReport::OnRestartGame(const std::any&) {
+void PlayReport::OnRestartGame() {
     // A revival carries on with the run it saves.
     if (GameStateManager::CurrentState() != GameState::RebornContinue) ++stats->runs;
 }
 
-void PlayReport::OnSetScore(const std::any& param) {
+void PlayReport::OnSetScore(float survivalTime) {
     ++stats->deaths;
-    double seconds = 0;
-    if (auto* f = std::any_cast<float>(&param))
-        seconds = *f;
-    else if (auto* d = std::any_cast<double>(&param))
-        seconds = *d;
+    const double seconds = survivalTime;
     stats->bestSurvivalSeconds = std::max(stats->bestSurvivalSeconds, seconds);
     stats->totalSurvivalSeconds += seconds;
 }
 
-void PlayReport::OnCompleteLevel(const std::any& param) {
+void PlayReport::OnCompleteLevel(std::optional<bool> sequenceRunning) {
     // The HUD's announcement has no payload; level play's own start and end posts carry a flag.
-    if (!param.has_value()) ++stats->levelsCompleted;
+    if (!sequenceRunning.has_value()) ++stats->levelsCompleted;
 }

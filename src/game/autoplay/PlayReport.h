@@ -1,8 +1,10 @@
 #pragma once
-#include <any>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 
 class Engine;
@@ -30,8 +32,9 @@ class PlayReport : public Component {
     void OnDisable() override;
 
   private:
-    void OnRestartGame(const std::any& param);
-    void OnSetScore(const std::any& param);
-    void OnCompleteLevel(const std::any& param);
-    bool listening_ = false;
+    void OnRestartGame();
+    void OnSetScore(float survivalTime);
+    void OnCompleteLevel(std::optional<bool> sequenceRunning);
+
+    std::vector<Subscription> subscriptions_;
 };

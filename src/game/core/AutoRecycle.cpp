@@ -3,15 +3,13 @@
 #include "engine/routine/Wait.h"
 #include "game/core/ObjectPool.h"
 
-using StateChanged = Delegate<void(GameState, GameState, const std::any&)>;
-
 void AutoRecycle::Awake() {
-    GameStateManager::OnStateChanged.Add(StateChanged(this, &AutoRecycle::OnGameStateChanged));
+    stateChanged_ = GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &AutoRecycle::OnGameStateChanged));
 }
 
 void AutoRecycle::OnDestroy() {
     // The subscription lasts as long as the component; a destroyed one must not be called.
-    GameStateManager::OnStateChanged.Remove(StateChanged(this, &AutoRecycle::OnGameStateChanged));
+    stateChanged_.Reset();
 }
 
 void AutoRecycle::OnEnable() {

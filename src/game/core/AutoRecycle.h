@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/GameObject.h"
 #include "game/flow/GameStateManager.h"
 
@@ -21,4 +22,5 @@ private:
     void OnGameStateChanged(GameState current, GameState last, const std::any& data);
 
     RoutineHandle delayRoutine = 0;
+    Subscription stateChanged_;
 };

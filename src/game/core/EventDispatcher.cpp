@@ -1,7 +1,7 @@
 #include "game/core/EventDispatcher.h"
 
 #include <algorithm>
-#include <string>
+#include <type_traits>
 
 EventDispatcher::Map* EventDispatcher::Band(DispatcherType eventType) {
     switch (eventType) {
@@ -15,27 +15,23 @@ EventDispatcher::Map* EventDispatcher::Band(DispatcherType eventType) {
     return nullptr;
 }
 
-void EventDispatcher::RegisterListener(EventID eventID, EventCallback callback, DispatcherType eventType) {
+bool EventDispatcher::Append(DispatcherType eventType, EventID eventID, Entry entry) {
     Map* band = Band(eventType);
-    if (!band) return; // unknown band: ignored without a message
+    if (!band) return false; // unknown band: ignored without a message
     List& list = (*band)[eventID];
-    auto next = list ? std::make_shared<std::vector<EventCallback>>(*list)
-                     : std::make_shared<std::vector<EventCallback>>();
-    next->push_back(std::move(callback));
+    auto next = list ? std::make_shared<std::vector<Entry>>(*list) : std::make_shared<std::vector<Entry>>();
+    next->push_back(std::move(entry));
     list = std::move(next);
+    return true;
 }
 
-void EventDispatcher::PostEvent(EventID eventID, const std::any& param) {
-    Deliver(_earlyListeners, eventID, param);
-    Deliver(_normalListeners, eventID, param);
-    Deliver(_lateListeners, eventID, param);
+void EventDispatcher::Deliver(EventID eventID, const std::function<void(const Entry&)>& call) {
+    DeliverBand(_earlyListeners, eventID, call);
+    DeliverBand(_normalListeners, eventID, call);
+    DeliverBand(_lateListeners, eventID, call);
 }
 
-void EventDispatcher::PostEvent(EventID eventID, const char* text) {
-    PostEvent(eventID, text ? std::any(std::string(text)) : std::any());
-}
-
-void EventDispatcher::Deliver(Map& band, EventID eventID, const std::any& param) {
+void EventDispatcher::DeliverBand(Map& band, EventID eventID, const std::function<void(const Entry&)>& call) {
     auto it = band.find(eventID);
     if (it == band.end()) return;
     List snapshot = it->second;
@@ -43,28 +39,43 @@ void EventDispatcher::Deliver(Map& band, EventID eventID, const std::any& param)
         band.erase(it);
         return;
     }
-    for (const EventCallback& callback : *snapshot)
-        callback(param);
+    for (const Entry& entry : *snapshot)
+        call(entry);
 }
 
-void EventDispatcher::RemoveLast(Map& band, EventID eventID, const EventCallback& callback) {
-    auto it = band.find(eventID);
-    if (it == band.end() || !it->second) return;
-    const auto& old = *it->second;
-    auto last = std::find(old.rbegin(), old.rend(), callback);
-    if (last == old.rend()) return;
-    auto next = std::make_shared<std::vector<EventCallback>>();
-    next->reserve(old.size() - 1);
-    auto skip = std::next(last).base();
-    for (auto i = old.begin(); i != old.end(); ++i)
+namespace {
+// Swaps in a copy of `list` without the element at `skip`.
+template <class List, class It>
+List Without(const List& list, It skip) {
+    auto next = std::make_shared<std::remove_const_t<typename List::element_type>>();
+    next->reserve(list->size() - 1);
+    for (auto i = list->begin(); i != list->end(); ++i)
         if (i != skip) next->push_back(*i);
-    it->second = std::move(next); // an empty list stays until a post drops it
+    return next; // an empty list stays until a post drops it
+}
+} // namespace
+
+void EventDispatcher::RemoveLast(EventID eventID, const std::function<bool(const Entry&)>& matches) {
+    for (Map* band : {&_earlyListeners, &_normalListeners, &_lateListeners}) {
+        auto it = band->find(eventID);
+        if (it == band->end() || !it->second) continue;
+        const auto& old = *it->second;
+        auto last = std::find_if(old.rbegin(), old.rend(), matches);
+        if (last == old.rend()) continue;
+        it->second = Without(it->second, std::next(last).base());
+    }
 }
 
-void EventDispatcher::RemoveListener(EventID eventID, const EventCallback& callback) {
-    RemoveLast(_earlyListeners, eventID, callback);
-    RemoveLast(_normalListeners, eventID, callback);
-    RemoveLast(_lateListeners, eventID, callback);
+void EventDispatcher::RemoveToken(EventID eventID, std::uint64_t token) {
+    for (Map* band : {&_earlyListeners, &_normalListeners, &_lateListeners}) {
+        auto it = band->find(eventID);
+        if (it == band->end() || !it->second) continue;
+        const auto& old = *it->second;
+        auto found = std::find_if(old.begin(), old.end(), [token](const Entry& e) { return e.token == token; });
+        if (found == old.end()) continue;
+        it->second = Without(it->second, found);
+        return;
+    }
 }
 
 void EventDispatcher::ClearAllListener() {

@@ -1,7 +1,6 @@
 #pragma once
 
-// The numbered events of the bus, with the payload every poster and listener keeps to
-// (empty std::any where none; text always as std::string).
+// The numbered events of the bus. Each number's payload type is in game/core/EventPayload.h.
 enum class EventID {
     None = 0,
     OnFSMStateEnter = 1,       // the character state entered

@@ -16,12 +16,12 @@ constexpr int kMaxParticles = 10;
 
 void CoinManager::Awake() {
     instance = this;
-    DataManager::OnLoaded.Add(Delegate<void(::GameData*)>(this, &CoinManager::OnDataLoaded));
+    dataLoaded_ = DataManager::OnLoaded.Subscribe(Delegate<void(::GameData*)>(this, &CoinManager::OnDataLoaded));
 }
 
 // The balance event outlives scenes; a destroyed counter must not hear it again.
 void CoinManager::OnDestroy() {
-    DataManager::OnLoaded.Remove(Delegate<void(::GameData*)>(this, &CoinManager::OnDataLoaded));
+    dataLoaded_.Reset();
     if (instance == this) instance.reset();
 }
 

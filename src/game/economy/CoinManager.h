@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -47,4 +48,6 @@ class CoinManager : public Component {
 
   private:
     void OnDataLoaded(::GameData* data);
+
+    Subscription dataLoaded_;
 };

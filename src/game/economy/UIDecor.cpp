@@ -7,12 +7,8 @@
 
 namespace {
 template <class T, class C>
-void Subscribe(bool on, UIDecor* self, void (C::*handler)(T*, const std::vector<T*>&)) {
-    using D = Delegate<void(T*, const std::vector<T*>&)>;
-    if (on)
-        BaseAsset<T>::OnChanged.Add(D(static_cast<C*>(self), handler));
-    else
-        BaseAsset<T>::OnChanged.Remove(D(static_cast<C*>(self), handler));
+Subscription Subscribe(C* self, void (C::*handler)(T*, const std::vector<T*>&)) {
+    return BaseAsset<T>::OnChanged.Subscribe(Delegate<void(T*, const std::vector<T*>&)>(self, handler));
 }
 } // namespace
 
@@ -36,25 +32,18 @@ void UIDecor::Hide() {
 }
 
 void UIDecor::OnEnable() {
-    Subscribe(true, this, &UIDecor::OnWallChanged);
-    Subscribe(true, this, &UIDecor::OnWindowsChanged);
-    Subscribe(true, this, &UIDecor::OnFloorChanged);
-    Subscribe(true, this, &UIDecor::OnCeillingChanged);
-    Subscribe(true, this, &UIDecor::OnCarpetChanged);
-    Subscribe(true, this, &UIDecor::OnChairChanged);
-    Subscribe(true, this, &UIDecor::OnTableChanged);
-    Subscribe(true, this, &UIDecor::OnLampChanged);
+    subscriptions_.push_back(Subscribe(this, &UIDecor::OnWallChanged));
+    subscriptions_.push_back(Subscribe(this, &UIDecor::OnWindowsChanged));
+    subscriptions_.push_back(Subscribe(this, &UIDecor::OnFloorChanged));
+    subscriptions_.push_back(Subscribe(this, &UIDecor::OnCeillingChanged));
+    subscriptions_.push_back(Subscribe(this, &UIDecor::OnCarpetChanged));
+    subscriptions_.push_back(Subscribe(this, &UIDecor::OnChairChanged));
+    subscriptions_.push_back(Subscribe(this, &UIDecor::OnTableChanged));
+    subscriptions_.push_back(Subscribe(this, &UIDecor::OnLampChanged));
 }
 
 void UIDecor::OnDisable() {
-    Subscribe(false, this, &UIDecor::OnWallChanged);
-    Subscribe(false, this, &UIDecor::OnWindowsChanged);
-    Subscribe(false, this, &UIDecor::OnFloorChanged);
-    Subscribe(false, this, &UIDecor::OnCeillingChanged);
-    Subscribe(false, this, &UIDecor::OnCarpetChanged);
-    Subscribe(false, this, &UIDecor::OnChairChanged);
-    Subscribe(false, this, &UIDecor::OnTableChanged);
-    Subscribe(false, this, &UIDecor::OnLampChanged);
+    subscriptions_.clear();
 }
 
 void UIDecor::Apply(Image* image, const DecorationItem* item, bool halfNaturalSize) {

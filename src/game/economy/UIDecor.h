@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/data/CarpetData.h"
@@ -46,4 +47,6 @@ class UIDecor : public Component {
     void OnLampChanged(LampData* current, const std::vector<LampData*>& list);
     // The item's picture; furniture also takes half its picture's own size.
     static void Apply(Image* image, const DecorationItem* item, bool halfNaturalSize);
+
+    std::vector<Subscription> subscriptions_;
 };

@@ -22,16 +22,13 @@ template <class T> class GameManagerBase : public Component {
         Application::targetFrameRate(60);
     }
     void Start() override {
-        GameStateManager::OnStateChanged.Add(StateDelegate(this, &GameManagerBase::OnGameStateChanged));
-        subscribed_ = true;
+        stateChanged_ =
+            GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &GameManagerBase::OnGameStateChanged));
     }
     // The managers live as long as the application; a destroyed one (shutdown, a new run in the
     // same process) must not be called again.
     void OnDestroy() override {
-        if (subscribed_)
-            GameStateManager::OnStateChanged.Remove(
-                StateDelegate(this, &GameManagerBase::OnGameStateChanged));
-        subscribed_ = false;
+        stateChanged_.Reset();
     }
 
     virtual void IdleGame(const std::any& data) = 0;
@@ -107,5 +104,5 @@ template <class T> class GameManagerBase : public Component {
         }
     }
 
-    bool subscribed_ = false;
+    Subscription stateChanged_;
 };

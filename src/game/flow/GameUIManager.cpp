@@ -46,8 +46,9 @@ template <class T> void HideScreen(const Ref<T>& screen) {
     if (screen) screen->Hide();
 }
 
-void Post(EventID id, const std::any& param = {}) {
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(id, param);
+template <EventID Id>
+void Post() {
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>();
 }
 
 // In play the arrow keys steer the character; elsewhere they move between the buttons.
@@ -75,8 +76,7 @@ void GameUIManager::Awake() {
     startLoadTime = SystemClock::Now();
     startRealtime_ = Time::realtimeSinceStartup();
     ShowSplash();
-    DataManager::OnLoaded.Add(LoadedDelegate(this, &GameUIManager::OnDataLoaded));
-    dataSubscribed_ = true;
+    dataLoaded_ = DataManager::OnLoaded.Subscribe(LoadedDelegate(this, &GameUIManager::OnDataLoaded));
 }
 
 void GameUIManager::Start() {
@@ -88,30 +88,22 @@ void GameUIManager::Start() {
 
 void GameUIManager::OnEnable() {
     if (auto* bus = EventDispatcher::Instance()) {
-        bus->RegisterListener(EventID::OnSetScore, EventCallback(this, &GameUIManager::OnSetScore));
-        listening_ = true;
+        setScore_ = bus->Subscribe<EventID::OnSetScore>(this, &GameUIManager::OnSetScore);
     }
 }
 
 void GameUIManager::OnDisable() {
-    if (!listening_) return;
-    if (auto* bus = EventDispatcher::Instance())
-        bus->RemoveListener(EventID::OnSetScore, EventCallback(this, &GameUIManager::OnSetScore));
-    listening_ = false;
+    setScore_.Reset();
 }
 
 void GameUIManager::OnDestroy() {
     GameManagerBase::OnDestroy();
-    if (dataSubscribed_) DataManager::OnLoaded.Remove(LoadedDelegate(this, &GameUIManager::OnDataLoaded));
-    dataSubscribed_ = false;
+    dataLoaded_.Reset();
     Tween::Kill(static_cast<const void*>(this));
 }
 
-void GameUIManager::OnSetScore(const std::any& param) {
-    if (auto* value = std::any_cast<float>(&param))
-        score = *value;
-    else if (auto* d = std::any_cast<double>(&param))
-        score = static_cast<float>(*d);
+void GameUIManager::OnSetScore(float survivalTime) {
+    score = survivalTime;
 }
 
 void GameUIManager::OnDataLoaded(::GameData*) {}
@@ -163,7 +155,7 @@ void GameUIManager::Ins_OnClickRestartGame() {
             if (adEvent == AdEvent::ShowSuccess && self) {
                 HideScreen(self->gameOverScreen);
                 ShowScreen(self->inGameScreen);
-                Post(EventID::OnRestartGame);
+                Post<EventID::OnRestartGame>();
             }
             AdsManager::ShowNotice(adEvent);
         },
@@ -172,7 +164,7 @@ void GameUIManager::Ins_OnClickRestartGame() {
 
 void GameUIManager::Ins_OnClickNewGame() {
     ShowScreen(inGameScreen);
-    Post(EventID::OnNewGame);
+    Post<EventID::OnNewGame>();
 }
 
 void GameUIManager::QuitGame() {
@@ -419,10 +411,10 @@ void GameUIManager::WaitingGameComplete(const std::any&) {
     MusicManager::Stop({}, true, 1.5f);
 }
 
-void GameUIManager::CompleteGame(const std::any& data) {
+void GameUIManager::CompleteGame(const std::any&) {
     KeysNavigateButtons(true);
     HideScreen(inGameScreen);
-    if (gameOverScreen) gameOverScreen->Show(GameState::Complete, data);
+    if (gameOverScreen) gameOverScreen->Show(GameState::Complete);
     ShowScreen(coinScreen);
 }
 
@@ -436,7 +428,7 @@ void GameUIManager::RebornContinueGame(const std::any&) {
     }
     // A revival from the result screen carries on with the same run: the falling objects go,
     // and after the usual wait the character stands up again with its lives back.
-    Post(EventID::OnDestroyMete);
+    Post<EventID::OnDestroyMete>();
     StartRoutine(DoRevive());
 }
 
@@ -461,6 +453,6 @@ Routine GameUIManager::DoRevive() {
     co_await Wait::Seconds(1.5);
     if (GameStateManager::CurrentState() != GameState::RebornContinue) co_return;
     // Level play answers with Play and drops meteorites again; the HUD refills the life icons.
-    Post(EventID::OnRestartGame);
+    Post<EventID::OnRestartGame>();
     GameStateManager::Play();
 }

@@ -98,12 +98,12 @@ class GameUIManager : public GameManagerBase<GameUIManager> {
     void ShowSplash();
     void HideSplash();
     void LogLoadTime() const;
-    void OnSetScore(const std::any& param);
+    void OnSetScore(float survivalTime);
     void OnDataLoaded(::GameData* data);
 
     double startRealtime_ = 0;
     bool splashShown_ = false;
-    bool listening_ = false;
-    bool dataSubscribed_ = false;
+    Subscription setScore_;
+    Subscription dataLoaded_;
     bool updateChosen_ = false;
 };

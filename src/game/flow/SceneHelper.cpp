@@ -19,17 +19,13 @@ void SceneHelper::Awake() {
     // A new helper belongs to a new run of the runtime: nothing of an earlier one is loading.
     isLoaded_ = false;
     swapsRunning_ = 0;
-    SceneManager::sceneLoaded.Add(LoadedDelegate(this, &SceneHelper::OnSceneLoaded));
-    SceneManager::sceneUnloaded.Add(UnloadedDelegate(this, &SceneHelper::OnSceneUnloaded));
-    subscribed_ = true;
+    sceneLoaded_ = SceneManager::sceneLoaded.Subscribe(LoadedDelegate(this, &SceneHelper::OnSceneLoaded));
+    sceneUnloaded_ = SceneManager::sceneUnloaded.Subscribe(UnloadedDelegate(this, &SceneHelper::OnSceneUnloaded));
 }
 
 void SceneHelper::OnDestroy() {
-    if (subscribed_) {
-        SceneManager::sceneLoaded.Remove(LoadedDelegate(this, &SceneHelper::OnSceneLoaded));
-        SceneManager::sceneUnloaded.Remove(UnloadedDelegate(this, &SceneHelper::OnSceneUnloaded));
-    }
-    subscribed_ = false;
+    sceneLoaded_.Reset();
+    sceneUnloaded_.Reset();
     if (instance.get() == this) instance.reset();
 }
 

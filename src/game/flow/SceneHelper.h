@@ -58,6 +58,6 @@ class SceneHelper : public Component {
 
     static inline bool isLoaded_ = false;
     static inline int swapsRunning_ = 0;
-    bool subscribed_ = false;
+    Subscription sceneLoaded_, sceneUnloaded_;
     RoutineHandle loadedRoutine_ = 0;
 };

@@ -16,12 +16,11 @@ void BuffHeart::OnEnable() {
     isGround = false;
     _timer = 0;
     if (auto* bus = EventDispatcher::Instance())
-        bus->RegisterListener(EventID::OnDestroyMete, EventCallback(this, &BuffHeart::OnDestroyMete));
+        destroyMete_ = bus->Subscribe<EventID::OnDestroyMete>(this, &BuffHeart::OnDestroyMete);
 }
 
 void BuffHeart::OnDisable() {
-    if (auto* bus = EventDispatcher::Instance())
-        bus->RemoveListener(EventID::OnDestroyMete, EventCallback(this, &BuffHeart::OnDestroyMete));
+    destroyMete_.Reset();
 }
 
 void BuffHeart::FixedUpdate() {
@@ -44,7 +43,7 @@ void BuffHeart::OnTriggerEnter2D(Collider2D& other) {
     }
 }
 
-void BuffHeart::OnDestroyMete(const std::any&) {
+void BuffHeart::OnDestroyMete() {
     if (auto* effects = EffectManager::instance.get()) effects->ShowSmoke(transform().position());
     ObjectPool::Recycle(&gameObject());
 }

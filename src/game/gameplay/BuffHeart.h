@@ -1,6 +1,6 @@
 #pragma once
-#include <any>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -22,7 +22,9 @@ class BuffHeart : public Component {
     void OnTriggerEnter2D(Collider2D& other) override;
 
   private:
-    void OnDestroyMete(const std::any& param);
+    void OnDestroyMete();
+
+    Subscription destroyMete_;
 
     Ref<Rigidbody2D> rb_;
 };

@@ -20,12 +20,11 @@ void Enemy::OnEnable() {
     _timer = 0;
     _moveSpeed = 0;
     if (auto* bus = EventDispatcher::Instance())
-        bus->RegisterListener(EventID::OnDestroyMete, EventCallback(this, &Enemy::OnDestroyMete));
+        destroyMete_ = bus->Subscribe<EventID::OnDestroyMete>(this, &Enemy::OnDestroyMete);
 }
 
 void Enemy::OnDisable() {
-    if (auto* bus = EventDispatcher::Instance())
-        bus->RemoveListener(EventID::OnDestroyMete, EventCallback(this, &Enemy::OnDestroyMete));
+    destroyMete_.Reset();
 }
 
 void Enemy::FixedUpdate() {
@@ -52,7 +51,7 @@ void Enemy::OnTriggerEnter2D(Collider2D& other) {
     }
 }
 
-void Enemy::OnDestroyMete(const std::any&) {
+void Enemy::OnDestroyMete() {
     PuffAndRecycle();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include <any>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -25,8 +25,9 @@ class Enemy : public Component {
     void OnTriggerEnter2D(Collider2D& other) override;
 
   private:
-    void OnDestroyMete(const std::any& param);
+    void OnDestroyMete();
     void PuffAndRecycle();
 
     Ref<Rigidbody2D> rb_;
+    Subscription destroyMete_;
 };

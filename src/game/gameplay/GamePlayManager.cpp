@@ -11,7 +11,6 @@
 #include "game/core/ObjectPool.h"
 #include "game/data/DataManager.h"
 #include "game/flow/GameStateManager.h"
-#include "game/gameplay/EventPayload.h"
 #include "game/gameplay/Map.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/ScreenRange.h"
@@ -20,18 +19,19 @@ namespace {
 constexpr float kScrollSeconds = 3;
 constexpr float kRestartDelay = 1;
 
-void Post(EventID id, const std::any& param = {}) {
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(id, param);
+template <EventID Id, class... V>
+void Post(V&&... param) {
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>(std::forward<V>(param)...);
 }
 } // namespace
 
 void GamePlayManager::OnEnable() {
     if (auto* bus = EventDispatcher::Instance()) {
-        bus->RegisterListener(EventID::OnRestartGame, EventCallback(this, &GamePlayManager::OnRestartGame));
-        bus->RegisterListener(EventID::OnStartGame, EventCallback(this, &GamePlayManager::OnStartGame));
-        bus->RegisterListener(EventID::OnCompleteLevel,
-                              EventCallback(this, &GamePlayManager::OnCompleteLevel));
-        bus->RegisterListener(EventID::OnSpawnBuff, EventCallback(this, &GamePlayManager::OnSpawnBuff));
+        subscriptions_.push_back(bus->Subscribe<EventID::OnRestartGame>(this, &GamePlayManager::OnRestartGame));
+        subscriptions_.push_back(bus->Subscribe<EventID::OnStartGame>(this, &GamePlayManager::OnStartGame));
+        subscriptions_.push_back(
+            bus->Subscribe<EventID::OnCompleteLevel>(this, &GamePlayManager::OnCompleteLevel));
+        subscriptions_.push_back(bus->Subscribe<EventID::OnSpawnBuff>(this, &GamePlayManager::OnSpawnBuff));
     }
     rangeDrop = ScreenRange::Scaled(refMoveRange, refScreenRatio);
     idMap = 0;
@@ -41,12 +41,7 @@ void GamePlayManager::OnEnable() {
 }
 
 void GamePlayManager::OnDisable() {
-    if (auto* bus = EventDispatcher::Instance()) {
-        bus->RemoveListener(EventID::OnRestartGame, EventCallback(this, &GamePlayManager::OnRestartGame));
-        bus->RemoveListener(EventID::OnStartGame, EventCallback(this, &GamePlayManager::OnStartGame));
-        bus->RemoveListener(EventID::OnCompleteLevel, EventCallback(this, &GamePlayManager::OnCompleteLevel));
-        bus->RemoveListener(EventID::OnSpawnBuff, EventCallback(this, &GamePlayManager::OnSpawnBuff));
-    }
+    subscriptions_.clear();
 }
 
 void GamePlayManager::SpawnMap(int index, Transform* holder) {
@@ -55,7 +50,7 @@ void GamePlayManager::SpawnMap(int index, Transform* holder) {
     curMap = section->GetComponent<Map>();
 }
 
-void GamePlayManager::OnStartGame(const std::any&) {
+void GamePlayManager::OnStartGame() {
     if (isGameBegun) return;
     auto* user = DataManager::UserData();
     if (!user || user->TotalTimePlay() < 2) return;
@@ -70,12 +65,12 @@ void GamePlayManager::OnStartGame(const std::any&) {
     isGameBegun = true;
 }
 
-void GamePlayManager::OnRestartGame(const std::any&) {
+void GamePlayManager::OnRestartGame() {
     GameStateManager::Play();
     StartRoutine(DoSpawnMete(kRestartDelay));
 }
 
-void GamePlayManager::OnSpawnBuff(const std::any&) {
+void GamePlayManager::OnSpawnBuff() {
     DropFrom(buffTemplates, 0.7f);
 }
 
@@ -99,18 +94,18 @@ Routine GamePlayManager::DoSpawnMete(float firstDelay) {
     }
 }
 
-void GamePlayManager::OnCompleteLevel(const std::any& param) {
+void GamePlayManager::OnCompleteLevel(std::optional<bool> sequenceRunning) {
     // Our own posts carry a flag; only the HUD's bare post starts a sequence.
-    if (param.has_value()) return;
+    if (sequenceRunning.has_value()) return;
     StartRoutine(DoCompleteLevel());
 }
 
 Routine GamePlayManager::DoCompleteLevel() {
     SoundManager::Play("win");
     if (_playerClone) _playerClone->transform().position({0, 0, 0});
-    Post(EventID::OnDestroyMete);
+    Post<EventID::OnDestroyMete>();
     isComplete = true;
-    Post(EventID::OnCompleteLevel, true);
+    Post<EventID::OnCompleteLevel>(true);
 
     if (bgCurrent && bgNext) {
         Vector3 current = bgCurrent->position();
@@ -121,7 +116,7 @@ Routine GamePlayManager::DoCompleteLevel() {
     co_await Wait::Seconds(kScrollSeconds);
 
     isComplete = false;
-    Post(EventID::OnCompleteLevel, false);
+    Post<EventID::OnCompleteLevel>(false);
     StartRoutine(DoSpawnMete(kRestartDelay));
 
     if (bgCurrent && bgNext) {

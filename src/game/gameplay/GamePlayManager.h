@@ -1,7 +1,8 @@
 #pragma once
-#include <any>
+#include <optional>
 #include <vector>
 
+#include "engine/core/Subscription.h"
 #include "engine/math/Vector.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
@@ -45,13 +46,15 @@ class GamePlayManager : public Component {
     void OnDisable() override;
 
   private:
-    void OnRestartGame(const std::any& param);
-    void OnStartGame(const std::any& param);
-    void OnCompleteLevel(const std::any& param);
-    void OnSpawnBuff(const std::any& param);
+    void OnRestartGame();
+    void OnStartGame();
+    void OnCompleteLevel(std::optional<bool> sequenceRunning);
+    void OnSpawnBuff();
 
     Routine DoSpawnMete(float firstDelay);
     Routine DoCompleteLevel();
     void SpawnMap(int index, Transform* holder);
     void DropFrom(const std::vector<PrefabPtr>& templates, float scale);
+
+    std::vector<Subscription> subscriptions_;
 };

@@ -9,7 +9,6 @@
 #include "engine/ui/Image.h"
 #include "game/core/EventDispatcher.h"
 #include "game/gameplay/ButtonMove.h"
-#include "game/gameplay/EventPayload.h"
 
 namespace {
 // A stick counts as held once it is pushed at least halfway.
@@ -18,8 +17,8 @@ constexpr float kStickHeld = 0.5f;
 void PostMove(int direction, const char* anim) {
     auto* bus = EventDispatcher::Instance();
     if (!bus) return;
-    bus->PostEvent(EventID::OnClickButtonMove, direction);
-    bus->PostEvent(EventID::OnSetAnimPlayer, std::string(anim));
+    bus->PostEvent<EventID::OnClickButtonMove>(direction);
+    bus->PostEvent<EventID::OnSetAnimPlayer>(anim);
 }
 } // namespace
 
@@ -47,12 +46,11 @@ void InputManager::Awake() {
 
 void InputManager::OnEnable() {
     if (auto* bus = EventDispatcher::Instance())
-        bus->RegisterListener(EventID::OnCompleteLevel, EventCallback(this, &InputManager::OnCompleteLevel));
+        completeLevel_ = bus->Subscribe<EventID::OnCompleteLevel>(this, &InputManager::OnCompleteLevel);
 }
 
 void InputManager::OnDisable() {
-    if (auto* bus = EventDispatcher::Instance())
-        bus->RemoveListener(EventID::OnCompleteLevel, EventCallback(this, &InputManager::OnCompleteLevel));
+    completeLevel_.Reset();
 }
 
 void InputManager::Start() {
@@ -103,6 +101,6 @@ void InputManager::OnFingerUp(const Finger&) {
     }
 }
 
-void InputManager::OnCompleteLevel(const std::any& param) {
-    if (auto value = EventPayload::Bool(param)) isComplete = *value;
+void InputManager::OnCompleteLevel(std::optional<bool> done) {
+    if (done) isComplete = *done; // the HUD's post carries nothing
 }

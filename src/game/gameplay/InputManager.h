@@ -1,6 +1,7 @@
 #pragma once
-#include <any>
+#include <optional>
 
+#include "engine/core/Subscription.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -36,9 +37,11 @@ class InputManager : public Component {
     void FixedUpdate() override;
 
   private:
-    void OnCompleteLevel(const std::any& param);
+    void OnCompleteLevel(std::optional<bool> done);
     void OnFingerTap(const Finger& finger);
     void OnFingerDown(const Finger& finger);
     void OnFingerUp(const Finger& finger);
     bool Pressed(const Ref<ButtonMove>& button) const;
+
+    Subscription completeLevel_;
 };

@@ -2,7 +2,6 @@
 
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "game/core/EventDispatcher.h"
-#include "game/gameplay/EventPayload.h"
 #include "game/gameplay/PlayerController.h"
 
 void ModelView::Awake() {
@@ -11,27 +10,22 @@ void ModelView::Awake() {
 
 void ModelView::OnEnable() {
     if (auto* bus = EventDispatcher::Instance()) {
-        bus->RegisterListener(EventID::OnSetAnimPlayer, EventCallback(this, &ModelView::OnSetAnimPlayer));
-        bus->RegisterListener(EventID::OnChangeSkin, EventCallback(this, &ModelView::OnChangeSkin));
+        subscriptions_.push_back(bus->Subscribe<EventID::OnSetAnimPlayer>(this, &ModelView::OnSetAnimPlayer));
+        subscriptions_.push_back(bus->Subscribe<EventID::OnChangeSkin>(this, &ModelView::OnChangeSkin));
     }
     if (skeleton) skeleton->SetSkin("B0");
 }
 
 void ModelView::OnDisable() {
-    if (auto* bus = EventDispatcher::Instance()) {
-        bus->RemoveListener(EventID::OnSetAnimPlayer, EventCallback(this, &ModelView::OnSetAnimPlayer));
-        bus->RemoveListener(EventID::OnChangeSkin, EventCallback(this, &ModelView::OnChangeSkin));
-    }
+    subscriptions_.clear();
 }
 
 bool ModelView::Dead() const {
     return playerController && playerController->IsDead();
 }
 
-void ModelView::OnSetAnimPlayer(const std::any& param) {
-    auto request = EventPayload::Text(param);
-    if (!request || *request == StateNow || !skeleton) return;
-    const std::string& t = *request;
+void ModelView::OnSetAnimPlayer(const std::string& t) {
+    if (t == StateNow || !skeleton) return;
     if (t == "IdleAnim") {
         if (Dead()) return;
         skeleton->SetAnimation(0, idleAnim, true);
@@ -52,7 +46,7 @@ void ModelView::OnSetAnimPlayer(const std::any& param) {
     StateNow = t;
 }
 
-void ModelView::OnChangeSkin(const std::any& param) {
+void ModelView::OnChangeSkin(int level) {
     if (!skeleton) return;
-    if (auto level = EventPayload::Int(param)) skeleton->SetSkin("B" + std::to_string(*level));
+    skeleton->SetSkin("B" + std::to_string(level));
 }

@@ -1,7 +1,8 @@
 #pragma once
-#include <any>
 #include <string>
+#include <vector>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -23,7 +24,9 @@ class ModelView : public Component {
     void OnDisable() override;
 
   private:
-    void OnSetAnimPlayer(const std::any& param);
-    void OnChangeSkin(const std::any& param);
+    void OnSetAnimPlayer(const std::string& animation);
+    void OnChangeSkin(int level);
     bool Dead() const;
+
+    std::vector<Subscription> subscriptions_;
 };

@@ -8,12 +8,12 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/gameplay/Enemy.h"
-#include "game/gameplay/EventPayload.h"
 #include "game/gameplay/ScreenRange.h"
 
 namespace {
-void Post(EventID id, const std::any& param = {}) {
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(id, param);
+template <EventID Id, class... V>
+void Post(V&&... param) {
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>(std::forward<V>(param)...);
 }
 } // namespace
 
@@ -23,19 +23,15 @@ void PlayerController::Awake() {
 
 void PlayerController::OnEnable() {
     if (auto* bus = EventDispatcher::Instance()) {
-        bus->RegisterListener(EventID::OnClickButtonMove,
-                              EventCallback(this, &PlayerController::OnClickButtonMove));
-        bus->RegisterListener(EventID::OnRestartGame, EventCallback(this, &PlayerController::OnRestartGame));
+        subscriptions_.push_back(
+            bus->Subscribe<EventID::OnClickButtonMove>(this, &PlayerController::OnClickButtonMove));
+        subscriptions_.push_back(bus->Subscribe<EventID::OnRestartGame>(this, &PlayerController::OnRestartGame));
     }
     moveRange = ScreenRange::Scaled(refMoveRange, refScreenRatio);
 }
 
 void PlayerController::OnDisable() {
-    if (auto* bus = EventDispatcher::Instance()) {
-        bus->RemoveListener(EventID::OnClickButtonMove,
-                            EventCallback(this, &PlayerController::OnClickButtonMove));
-        bus->RemoveListener(EventID::OnRestartGame, EventCallback(this, &PlayerController::OnRestartGame));
-    }
+    subscriptions_.clear();
 }
 
 void PlayerController::Update() {
@@ -44,9 +40,8 @@ void PlayerController::Update() {
     if (x != p.x) transform().position({x, p.y, p.z});
 }
 
-void PlayerController::OnClickButtonMove(const std::any& param) {
+void PlayerController::OnClickButtonMove(int direction) {
     if (!m_rb || isDead) return;
-    const int direction = EventPayload::Int(param).value_or(0);
     Vector2 v = m_rb->velocity();
     // The body never moves vertically in play, so scaling vy keeps it at rest.
     const float vy = v.y * _moveSpeed;
@@ -66,7 +61,7 @@ void PlayerController::OnClickButtonMove(const std::any& param) {
     }
 }
 
-void PlayerController::OnRestartGame(const std::any&) {
+void PlayerController::OnRestartGame() {
     isDead = false;
     _heart = maxHeart;
 }
@@ -82,10 +77,10 @@ void PlayerController::OnTriggerEnter2D(Collider2D& other) {
             SoundManager::Play("Die");
             SoundManager::Play("You Lose");
             Die();
-            Post(EventID::OnSetHeart, 0);
+            Post<EventID::OnSetHeart>(0);
         } else {
             --_heart;
-            Post(EventID::OnSetHeart, _heart);
+            Post<EventID::OnSetHeart>(_heart);
         }
     } else if (hit.CompareTag("BuffHeart")) {
         SoundManager::Play("reward");
@@ -93,17 +88,17 @@ void PlayerController::OnTriggerEnter2D(Collider2D& other) {
         if (_heart > maxHeart)
             _heart = maxHeart;
         else
-            Post(EventID::OnHitBuff, _heart);
+            Post<EventID::OnHitBuff>(_heart);
     }
 }
 
 void PlayerController::Die() {
     if (!m_rb) return;
     isDead = true;
-    Post(EventID::OnSetAnimPlayer, std::string("DieAnim"));
+    Post<EventID::OnSetAnimPlayer>("DieAnim");
     Vector2 v = m_rb->velocity();
     m_rb->velocity({0, v.y});
-    Post(EventID::OnDestroyMete);
+    Post<EventID::OnDestroyMete>();
 }
 
 void PlayerController::Vibrate() {

@@ -1,6 +1,7 @@
 #pragma once
-#include <any>
+#include <vector>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -31,8 +32,10 @@ class PlayerController : public Component {
     void OnTriggerEnter2D(Collider2D& other) override;
 
   private:
-    void OnClickButtonMove(const std::any& param);
-    void OnRestartGame(const std::any& param);
+    void OnClickButtonMove(int direction);
+    void OnRestartGame();
     void Die();
     void Vibrate();
+
+    std::vector<Subscription> subscriptions_;
 };

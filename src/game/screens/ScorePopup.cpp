@@ -16,6 +16,6 @@ void ScorePopup::ShowScore(float score) {
 void ScorePopup::Ins_OnClickRestartGame() {
     auto* bus = EventDispatcher::Instance();
     if (!bus) return;
-    bus->PostEvent(EventID::OnRestartGame);
-    bus->PostEvent(EventID::OnDestroyMete);
+    bus->PostEvent<EventID::OnRestartGame>();
+    bus->PostEvent<EventID::OnDestroyMete>();
 }

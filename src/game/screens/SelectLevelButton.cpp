@@ -32,6 +32,6 @@ void SelectLevelButton::OnClick() {
         return;
     }
     DataManager::selectedLevel = levelIndex < frontier ? levelIndex : -1;
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(EventID::OnSelectLevel);
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnSelectLevel>();
     GameStateManager::LoadGame();
 }

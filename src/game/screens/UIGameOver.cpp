@@ -21,13 +21,6 @@ namespace {
 // The restart button waits this long while a revival is still on offer.
 constexpr float kRestartDelay = 3;
 
-std::optional<float> TimeOf(const std::any& data) {
-    if (const float* f = std::any_cast<float>(&data)) return *f;
-    if (const double* d = std::any_cast<double>(&data)) return static_cast<float>(*d);
-    if (const int* i = std::any_cast<int>(&data)) return static_cast<float>(*i);
-    return std::nullopt;
-}
-
 int UserLevel() {
     UserData* user = DataManager::UserData();
     return user ? user->level : 0;
@@ -74,12 +67,12 @@ void UIGameOver::SetShown(const Ref<Button>& button, bool shown) {
     if (button) button->gameObject().SetActive(shown);
 }
 
-void UIGameOver::Show(GameState gameState, const std::any& data) {
+void UIGameOver::Show(GameState gameState, std::optional<float> survivalTime) {
     status_ = UIAnimStatus::IsAnimationShow;
     if (gameState == GameState::Complete) {
         ShowResult(true);
     } else if (gameState == GameState::GameOver) {
-        if (std::optional<float> time = TimeOf(data)) {
+        if (const std::optional<float>& time = survivalTime) {
             SoundManager::Play("sfx_type");
             ScreenText::TimeParts parts = ScreenText::SplitTime(*time);
             minutes = parts.minutes;
@@ -215,7 +208,7 @@ void UIGameOver::OnRestartClick() {
     Hide([self] {
         if (!self) return;
         Tween::DelayedCall(0.5f, [] {})->SetId(self->uiGameOverId);
-        if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(EventID::OnRestartGame);
+        if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnRestartGame>();
         self->rebornCount = 0;
         self->CheckToShowInterstitialAds("Restart", {});
         GameStateManager::Restart();

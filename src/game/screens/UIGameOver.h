@@ -1,6 +1,6 @@
 #pragma once
-#include <any>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -58,7 +58,7 @@ class UIGameOver : public Component {
     bool IsShowContinue() const;
 
     // From the screen flow: GameOver with the survival time in seconds, or Complete.
-    void Show(GameState gameState, const std::any& data);
+    void Show(GameState gameState, std::optional<float> survivalTime = std::nullopt);
     void Hide(Action onHideDone = {});
     virtual void ShowResult(bool isWin);
     virtual void ShowContinue();

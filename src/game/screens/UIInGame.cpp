@@ -22,11 +22,6 @@
 namespace {
 // The heart requests come at this rhythm of play time.
 constexpr float kSpawnBuffEvery = 30;
-
-template <class T> T AnyOr(const std::any& param, T fallback) {
-    if (const T* v = std::any_cast<T>(&param)) return *v;
-    return fallback;
-}
 } // namespace
 
 void UIInGame::Awake() {
@@ -44,23 +39,18 @@ void UIInGame::Start() {
 }
 
 void UIInGame::OnEnable() {
-    GameStateManager::OnStateChanged.Add(StateDelegate(this, &UIInGame::OnGameStateChanged));
+    subscriptions_.push_back(
+        GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &UIInGame::OnGameStateChanged)));
     auto* bus = EventDispatcher::Instance();
     if (!bus) return;
-    bus->RegisterListener(EventID::OnSetHeart, EventCallback(this, &UIInGame::OnSetHeart));
-    bus->RegisterListener(EventID::OnRestartGame, EventCallback(this, &UIInGame::OnRestartGame));
-    bus->RegisterListener(EventID::OnNewGame, EventCallback(this, &UIInGame::OnNewGame));
-    bus->RegisterListener(EventID::OnHitBuff, EventCallback(this, &UIInGame::OnHitBuff));
+    subscriptions_.push_back(bus->Subscribe<EventID::OnSetHeart>(this, &UIInGame::OnSetHeart));
+    subscriptions_.push_back(bus->Subscribe<EventID::OnRestartGame>(this, &UIInGame::OnRestartGame));
+    subscriptions_.push_back(bus->Subscribe<EventID::OnNewGame>(this, &UIInGame::OnNewGame));
+    subscriptions_.push_back(bus->Subscribe<EventID::OnHitBuff>(this, &UIInGame::OnHitBuff));
 }
 
 void UIInGame::OnDisable() {
-    GameStateManager::OnStateChanged.Remove(StateDelegate(this, &UIInGame::OnGameStateChanged));
-    auto* bus = EventDispatcher::Instance();
-    if (!bus) return;
-    bus->RemoveListener(EventID::OnSetHeart, EventCallback(this, &UIInGame::OnSetHeart));
-    bus->RemoveListener(EventID::OnRestartGame, EventCallback(this, &UIInGame::OnRestartGame));
-    bus->RemoveListener(EventID::OnNewGame, EventCallback(this, &UIInGame::OnNewGame));
-    bus->RemoveListener(EventID::OnHitBuff, EventCallback(this, &UIInGame::OnHitBuff));
+    subscriptions_.clear();
 }
 
 void UIInGame::Show() {
@@ -107,7 +97,7 @@ void UIInGame::Update() {
     }
 
     auto* bus = EventDispatcher::Instance();
-    if (bus) bus->PostEvent(EventID::OnStartGame);
+    if (bus) bus->PostEvent<EventID::OnStartGame>();
     if (GameStateManager::CurrentState() != GameState::Play) return;
 
     elapsedTime += Time::deltaTime();
@@ -116,7 +106,7 @@ void UIInGame::Update() {
     timerSpawnBuff += Time::deltaTime();
     if (timerSpawnBuff >= kSpawnBuffEvery) {
         timerSpawnBuff = 0;
-        if (bus) bus->PostEvent(EventID::OnSpawnBuff);
+        if (bus) bus->PostEvent<EventID::OnSpawnBuff>();
     }
 
     expCurrent = static_cast<float>(user->totalExp());
@@ -124,8 +114,8 @@ void UIInGame::Update() {
     if (expCurrent >= expCummulativeCurrent) {
         ++levelCurrent;
         if (bus) {
-            bus->PostEvent(EventID::OnCompleteLevel);
-            bus->PostEvent(EventID::OnChangeSkin, levelCurrent);
+            bus->PostEvent<EventID::OnCompleteLevel>(std::nullopt);
+            bus->PostEvent<EventID::OnChangeSkin>(levelCurrent);
         }
         if (confettiBlastParticles) confettiBlastParticles->Play();
         if (confettiBlastParticlesx2) confettiBlastParticlesx2->Play();
@@ -169,8 +159,7 @@ void UIInGame::OnGameStateChanged(GameState current, GameState, const std::any&)
     }
 }
 
-void UIInGame::OnSetHeart(const std::any& param) {
-    const int lives = AnyOr<int>(param, -1);
+void UIInGame::OnSetHeart(int lives) {
     if (lives < 0 || lives >= static_cast<int>(_heart.size())) {
         Log::Error("UIInGame: no life icon for " + std::to_string(lives) + " lives");
         return;
@@ -180,18 +169,18 @@ void UIInGame::OnSetHeart(const std::any& param) {
         return;
     }
     score = elapsedTime;
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(EventID::OnSetScore, score);
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnSetScore>(score);
     if (_heart[0]) _heart[0]->LoseHeart();
     GameStateManager::WaitGameOver();
 }
 
-void UIInGame::OnHitBuff(const std::any& param) {
-    const int lives = std::min(AnyOr<int>(param, 0), static_cast<int>(_heart.size()));
+void UIInGame::OnHitBuff(int lives) {
+    lives = std::min(lives, static_cast<int>(_heart.size()));
     for (int i = 0; i < lives; ++i)
         if (_heart[i]) _heart[i]->SetAddHeart();
 }
 
-void UIInGame::OnRestartGame(const std::any&) {
+void UIInGame::OnRestartGame() {
     for (auto& heart : _heart)
         if (heart) heart->SetAddHeart();
     // A revival gives the lives back to the same run; anything else starts a new one.
@@ -209,7 +198,7 @@ void UIInGame::ResetRun() {
     ShowProgress();
 }
 
-void UIInGame::OnNewGame(const std::any&) {
+void UIInGame::OnNewGame() {
     seconds = 0;
     miliSeconds = 0;
     elapsedTime = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/flow/GameState.h"
@@ -63,12 +64,14 @@ class UIInGame : public Component {
 
   private:
     void OnGameStateChanged(GameState current, GameState last, const std::any& data);
-    void OnSetHeart(const std::any& param);
-    void OnRestartGame(const std::any& param);
-    void OnNewGame(const std::any& param);
-    void OnHitBuff(const std::any& param);
+    void OnSetHeart(int lives);
+    void OnRestartGame();
+    void OnNewGame();
+    void OnHitBuff(int lives);
     void ResetRun();
     void ShowTime();
     void ShowProgress();
     static void SetShown(const Ref<Button>& button, bool shown);
+
+    std::vector<Subscription> subscriptions_;
 };

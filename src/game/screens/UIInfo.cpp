@@ -6,11 +6,11 @@
 #include "game/flow/GameStateManager.h"
 
 void UIInfo::OnEnable() {
-    GameStateManager::OnStateChanged.Add(StateDelegate(this, &UIInfo::OnGameStateChanged));
+    stateChanged_ = GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &UIInfo::OnGameStateChanged));
 }
 
 void UIInfo::OnDisable() {
-    GameStateManager::OnStateChanged.Remove(StateDelegate(this, &UIInfo::OnGameStateChanged));
+    stateChanged_.Reset();
 }
 
 void UIInfo::OnGameStateChanged(GameState current, GameState, const std::any&) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/flow/GameState.h"
@@ -18,4 +19,6 @@ class UIInfo : public Component {
 
   private:
     void OnGameStateChanged(GameState current, GameState last, const std::any& data);
+
+    Subscription stateChanged_;
 };

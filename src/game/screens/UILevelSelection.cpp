@@ -12,15 +12,14 @@ void UILevelSelection::Awake() {
 
 void UILevelSelection::OnEnable() {
     if (auto* bus = EventDispatcher::Instance())
-        bus->RegisterListener(EventID::OnSelectLevel, EventCallback(this, &UILevelSelection::OnSelectLevel));
+        selectLevel_ = bus->Subscribe<EventID::OnSelectLevel>(this, &UILevelSelection::OnSelectLevel);
 }
 
 void UILevelSelection::OnDisable() {
-    if (auto* bus = EventDispatcher::Instance())
-        bus->RemoveListener(EventID::OnSelectLevel, EventCallback(this, &UILevelSelection::OnSelectLevel));
+    selectLevel_.Reset();
 }
 
-void UILevelSelection::OnSelectLevel(const std::any&) {
+void UILevelSelection::OnSelectLevel() {
     if (anim) anim->Hide();
 }
 
@@ -54,5 +53,5 @@ void UILevelSelection::UnlockAllLevels() {
     user->level = static_cast<int>(levels->allLevels.size()) - 1;
     for (size_t i = 0; i < selectLevelButtons.size(); ++i)
         if (selectLevelButtons[i]) selectLevelButtons[i]->Init(static_cast<int>(i));
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(EventID::OnUnlockedAllLevel);
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnUnlockedAllLevel>();
 }

@@ -1,7 +1,7 @@
 #pragma once
-#include <any>
 #include <vector>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Ref.h"
@@ -30,5 +30,7 @@ class UILevelSelection : public Component {
     void OnDisable() override;
 
   private:
-    void OnSelectLevel(const std::any& param);
+    void OnSelectLevel();
+
+    Subscription selectLevel_;
 };

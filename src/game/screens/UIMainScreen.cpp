@@ -47,7 +47,7 @@ void UIMainScreen::Ins_BtnPlayClick() {
         else
             tutorial->Hide();
     }
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(EventID::OnRestartGame);
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnRestartGame>();
     if (user) user->totalExp(0);
     GameStateManager::LoadGame();
 }
@@ -66,7 +66,7 @@ void UIMainScreen::Ins_BtnLuckySpinClick() {
 }
 
 void UIMainScreen::Ins_BtnRandomGift() {
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(EventID::OnGetRandomGift);
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnGetRandomGift>();
 }
 
 Routine UIMainScreen::YeildHightLight(Ref<IAnimator> animator, float timeDelay) {

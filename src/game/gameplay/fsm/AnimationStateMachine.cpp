@@ -5,7 +5,7 @@
 namespace {
 void PostAnimatorMessage(const std::optional<MessageAnimator>& message) {
     if (!message) return;
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(EventID::OnAnimatorTrigger, *message);
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnAnimatorTrigger>(*message);
 }
 } // namespace
 

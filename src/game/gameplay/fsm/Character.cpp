@@ -18,7 +18,7 @@ void Character::OnDisable() {
 }
 
 void Character::Init() {
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent(EventID::OnInit, std::any(this));
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnInit>(this);
 }
 
 void Character::SetAnimationFloat(int param, float value, bool force) {

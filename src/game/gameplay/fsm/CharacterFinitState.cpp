@@ -9,9 +9,9 @@ CharacterFinitState::CharacterFinitState(Character* character)
       character(character) {}
 
 void CharacterFinitState::Enter(const std::any&) {
-    Post(EventID::OnFSMStateEnter, static_cast<FiniteState*>(this));
+    Post<EventID::OnFSMStateEnter>(this);
 }
 
 void CharacterFinitState::Exit() {
-    Post(EventID::OnFSMStateExit, static_cast<FiniteState*>(this));
+    Post<EventID::OnFSMStateExit>(this);
 }

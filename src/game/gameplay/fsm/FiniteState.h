@@ -5,7 +5,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
-#include "game/core/EventID.h"
+#include "game/core/EventDispatcher.h"
 
 class FiniteStateMachine;
 
@@ -35,7 +35,10 @@ class FiniteState {
 
   protected:
     // Posts on the event bus; does nothing once the bus is gone (shutdown).
-    static void Post(EventID eventID, const std::any& payload);
+    template <EventID Id>
+    static void Post(const EventArg<Id>& payload) {
+        if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>(payload);
+    }
     void RunOnDone() {
         if (OnDone) OnDone();
     }

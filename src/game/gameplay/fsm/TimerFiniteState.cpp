@@ -17,7 +17,7 @@ void TimerFiniteState::DoUpdate() {
         return;
     }
     float total = totalTime <= 0 ? 1.0f : totalTime;
-    Post(EventID::OnFSMStateUpdate,
-         MessageFSMUpdate{this, Mathf::Clamp01(elapsedTime / total), elapsedTime, totalTime});
+    Post<EventID::OnFSMStateUpdate>(
+        MessageFSMUpdate{this, Mathf::Clamp01(elapsedTime / total), elapsedTime, totalTime});
     elapsedTime += Time::deltaTime();
 }

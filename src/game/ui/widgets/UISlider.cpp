@@ -79,16 +79,13 @@ void UISlider::Awake() {
 }
 
 void UISlider::Start() {
-    if (slider && !listening_) {
-        slider->onValueChanged.Add(Delegate<void(float)>(this, &UISlider::OnValueChanged));
-        listening_ = true;
-    }
+    if (slider && !valueChanged_)
+        valueChanged_ = slider->onValueChanged.Subscribe(Delegate<void(float)>(this, &UISlider::OnValueChanged));
     if (autoUpdateStatus) UpdateStatus();
 }
 
 void UISlider::OnDestroy() {
-    if (slider && listening_)
-        slider->onValueChanged.Remove(Delegate<void(float)>(this, &UISlider::OnValueChanged));
+    valueChanged_.Reset();
 }
 
 void UISlider::OnValueChanged(float value) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
@@ -49,6 +50,6 @@ class UISlider : public Component {
 
   private:
     void OnValueChanged(float value);
-    bool listening_ = false;
+    Subscription valueChanged_;
     TweenPtr valueTween_;
 };

@@ -37,16 +37,13 @@ void UIToggle::Awake() {
 }
 
 void UIToggle::Start() {
-    if (toggle && !listening_) {
-        toggle->onValueChanged.Add(Delegate<void(bool)>(this, &UIToggle::OnValueChanged));
-        listening_ = true;
-    }
+    if (toggle && !valueChanged_)
+        valueChanged_ = toggle->onValueChanged.Subscribe(Delegate<void(bool)>(this, &UIToggle::OnValueChanged));
     UpdateStatus();
 }
 
 void UIToggle::OnDestroy() {
-    if (toggle && listening_)
-        toggle->onValueChanged.Remove(Delegate<void(bool)>(this, &UIToggle::OnValueChanged));
+    valueChanged_.Reset();
 }
 
 void UIToggle::OnValueChanged(bool value) {
@@ -59,7 +56,7 @@ void UIToggle::OnValueChanged(bool value) {
     }
     Log::Info(name + " " + (value ? "True" : "False"));
     if (name == "BtnSound")
-        EventDispatcherExtension::PostEvent(this, EventID::OnSoundChange, PlayerPrefs::GetInt(name));
+        EventDispatcherExtension::PostEvent<EventID::OnSoundChange>(this, PlayerPrefs::GetInt(name));
     else if (name == "BtnMusic")
-        EventDispatcherExtension::PostEvent(this, EventID::OnMusicChange, PlayerPrefs::GetInt(name));
+        EventDispatcherExtension::PostEvent<EventID::OnMusicChange>(this, PlayerPrefs::GetInt(name));
 }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -43,5 +44,5 @@ class UIToggle : public Component {
     virtual void OnValueChanged(bool value);
 
   private:
-    bool listening_ = false;
+    Subscription valueChanged_;
 };
