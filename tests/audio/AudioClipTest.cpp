@@ -87,11 +87,14 @@ TEST_F(AudioClipFiles, DecodesWhatLibsndfileWrites) {
         int format;
         bool lossless;
         bool optional; // depends on how libsndfile was built
+        double step = 1.0 / 32768; // of the stored samples, for lossless ones
     };
     const Case cases[] = {
         {"tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true, false},
+        {"tone8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, true, false, 1.0 / 128},
         {"tone_float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, true, false},
         {"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, true, false},
+        {"tone16.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true, false},
         {"tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false, false},
         {"tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false, true},
     };
@@ -113,7 +116,7 @@ TEST_F(AudioClipFiles, DecodesWhatLibsndfileWrites) {
             if (c.lossless) {
                 ASSERT_EQ(clip->samples(), kFileFrames);
                 for (int i = 0; i < 2 * kFileFrames; i += 37)
-                    EXPECT_NEAR(Sample(*clip, i), tone[i], 1.0 / 32768);
+                    EXPECT_NEAR(Sample(*clip, i), tone[i], c.step);
             } else {
                 // Lossy codecs pad and smear; the level and the balance survive.
                 EXPECT_NEAR(clip->samples(), kFileFrames, 2400);
@@ -167,5 +170,58 @@ TEST_F(AudioClipFiles, BrokenInputGivesOneErrorAndASilentClip) {
         EXPECT_EQ(mixer.Play(clip), 0u);
         auto out = MixLeft(mixer, 256);
         EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
+    }
+}
+
+// Compressed silence costs almost nothing on disk, so only the decoded length can bound a clip.
+TEST_F(AudioClipFiles, RefusesClipsLongerThanFifteenMinutes) {
+    constexpr int kRate = 1000; // keeps the files small: the limit is in time, at the clip's own rate
+    constexpr int kLimit = 15 * 60 * kRate;
+    struct Case {
+        const char* file;
+        int format;
+        int frames;
+    };
+    const Case cases[] = {
+        {"long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, kLimit},
+        {"too_long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, kLimit + 1},
+        {"long.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, kLimit},
+        {"too_long.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, kLimit + 1},
+        {"too_long_float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, kLimit + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SF_INFO info{};
+        info.samplerate = kRate;
+        info.channels = 1;
+        info.format = c.format;
+        SNDFILE* f = sf_open(Path(c.file).c_str(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+        const std::vector<short> quiet(static_cast<size_t>(c.frames), 3);
+        ASSERT_EQ(sf_writef_short(f, quiet.data(), c.frames), c.frames);
+        sf_close(f);
+
+        const std::string bytes = ReadBytes(Path(c.file));
+        const bool fits = c.frames <= kLimit;
+        LogCapture log;
+        const auto fromFile = AudioClip::Load(Path(c.file));
+        const auto fromMemory =
+            AudioClip::LoadMemory(std::as_bytes(std::span(bytes.data(), bytes.size())), c.file);
+        for (const auto& clip : {fromFile, fromMemory}) {
+            ASSERT_NE(clip, nullptr);
+            EXPECT_EQ(clip->samples(), fits ? c.frames : 0);
+            if (fits) {
+                EXPECT_NEAR(Sample(*clip, c.frames - 1), 3.0f / 32768, 1e-7);
+            }
+        }
+        if (fits) {
+            EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+        } else {
+            EXPECT_EQ(log.CountLevel(LogLevel::Error), 2); // one per load
+            EXPECT_EQ(log.Count("15 minutes"), 2);
+            EXPECT_TRUE(log.Contains(LogLevel::Error, Path(c.file).string()));
+            EXPECT_EQ(fromFile->name(), fs::path(c.file).stem().string());
+            EXPECT_EQ(fromMemory->name(), c.file);
+        }
     }
 }

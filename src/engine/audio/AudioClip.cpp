@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -64,8 +65,22 @@ bool FitsInt16(int format) {
     }
 }
 
+// fmin/fmax rather than clamp: branch-free, and this runs for every sample of every clip.
+// Integer sources of 16 bits or less, which libsndfile hands out as int16 exactly as the float
+// path would round them. Lossy decoders work in float and scale their own way, so they go by float.
+bool ReadsExactAsInt16(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::int16_t ToInt16(float v) {
-    return static_cast<std::int16_t>(std::lrint(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
+    return static_cast<std::int16_t>(std::lrint(std::fmin(std::fmax(v * 32768.0f, -32768.0f), 32767.0f)));
 }
 
 struct SndFile {
@@ -75,44 +90,84 @@ struct SndFile {
     }
 };
 
+// Decoding budget. A few kilobytes of FLAC or Vorbis can hold hours of silence, so what a clip may
+// decode to is bounded, and with it the time spent decoding. Our longest track lasts a few minutes.
+constexpr int kMaxClipSeconds = 15 * 60;
+constexpr size_t kMaxClipBytes = size_t{256} << 20;  // of stored samples
+constexpr sf_count_t kMaxDecodedSamples = 1 << 27;    // read before folding down: bounds the time
+
 } // namespace
 
 struct AudioClipDecoder {
     // Appends the whole stream as interleaved mono or stereo. The frame count of the header is
-    // only a hint: a corrupt one must not turn into a giant allocation.
-    template <typename T> static bool ReadAll(SNDFILE* file, const SF_INFO& info, std::vector<T>& out) {
+    // only a hint: a corrupt one must not turn into a giant allocation. Fails with `tooLong` set
+    // once the stream passes the budget.
+    template <typename T>
+    static bool ReadAll(SNDFILE* file, const SF_INFO& info, std::vector<T>& out, bool& tooLong) {
         const int inChannels = info.channels;
         const int outChannels = std::min(inChannels, 2);
+        const sf_count_t maxFrames =
+            std::min<sf_count_t>({static_cast<sf_count_t>(kMaxClipSeconds) * info.samplerate,
+                                  static_cast<sf_count_t>(kMaxClipBytes / sizeof(T)) / outChannels,
+                                  kMaxDecodedSamples / inChannels});
         if (info.frames > 0)
-            out.reserve(static_cast<size_t>(std::min<sf_count_t>(info.frames, 1 << 22)) * outChannels);
-        auto put = [&](float v) {
-            // A float file may hold NaN or inf, which would silence the whole mix.
-            if (!std::isfinite(v)) v = 0.0f;
-            if constexpr (std::is_same_v<T, float>)
-                out.push_back(v);
-            else
-                out.push_back(ToInt16(v));
-        };
+            out.reserve(static_cast<size_t>(std::min<sf_count_t>({info.frames, maxFrames, 1 << 22})) *
+                        outChannels);
         constexpr int kChunkFrames = 4096;
-        std::vector<float> chunk(static_cast<size_t>(kChunkFrames) * inChannels);
+        std::vector<float> chunk;
         sf_count_t total = 0;
+        tooLong = false;
+        const bool direct =
+            std::is_same_v<T, std::int16_t> && inChannels <= 2 && ReadsExactAsInt16(info.format);
         for (;;) {
-            const sf_count_t got = sf_readf_float(file, chunk.data(), kChunkFrames);
-            if (got <= 0 || total + got > INT_MAX) break;
-            total += got;
-            for (sf_count_t f = 0; f < got; ++f) {
-                const float* in = chunk.data() + f * inChannels;
-                if (inChannels <= 2) {
-                    for (int c = 0; c < inChannels; ++c)
-                        put(in[c]);
-                } else {
-                    // Fold surround down: even channels to the left, odd ones to the right.
-                    float l = 0, r = 0;
-                    for (int c = 0; c < inChannels; ++c)
-                        (c % 2 == 0 ? l : r) += in[c];
-                    put(l / static_cast<float>((inChannels + 1) / 2));
-                    put(r / static_cast<float>(inChannels / 2));
+            sf_count_t got = 0;
+            if constexpr (std::is_same_v<T, std::int16_t>) {
+                if (direct) {
+                    const size_t start = out.size();
+                    out.resize(start + static_cast<size_t>(kChunkFrames) * outChannels);
+                    got = sf_readf_short(file, out.data() + start, kChunkFrames);
+                    out.resize(start + static_cast<size_t>(std::max<sf_count_t>(got, 0)) * outChannels);
                 }
+            }
+            if (!direct) {
+                chunk.resize(static_cast<size_t>(kChunkFrames) * inChannels);
+                got = sf_readf_float(file, chunk.data(), kChunkFrames);
+            }
+            if (got <= 0) break;
+            if (total + got > maxFrames) {
+                tooLong = true;
+                out.clear();
+                out.shrink_to_fit();
+                return false;
+            }
+            total += got;
+            if (direct) continue;
+            // Written in place rather than pushed one by one: this loop is the whole cost of a
+            // long clip.
+            const size_t start = out.size();
+            out.resize(start + static_cast<size_t>(got) * outChannels);
+            T* dst = out.data() + start;
+            auto put = [&dst](float v) {
+                // A float file may hold NaN or inf, which would silence the whole mix.
+                if (!std::isfinite(v)) v = 0.0f;
+                if constexpr (std::is_same_v<T, float>)
+                    *dst++ = v;
+                else
+                    *dst++ = ToInt16(v);
+            };
+            if (inChannels <= 2) {
+                for (sf_count_t i = 0; i < got * inChannels; ++i)
+                    put(chunk[static_cast<size_t>(i)]);
+                continue;
+            }
+            for (sf_count_t f = 0; f < got; ++f) {
+                // Fold surround down: even channels to the left, odd ones to the right.
+                const float* in = chunk.data() + f * inChannels;
+                float l = 0, r = 0;
+                for (int c = 0; c < inChannels; ++c)
+                    (c % 2 == 0 ? l : r) += in[c];
+                put(l / static_cast<float>((inChannels + 1) / 2));
+                put(r / static_cast<float>(inChannels / 2));
             }
         }
         out.shrink_to_fit();
@@ -129,8 +184,15 @@ struct AudioClipDecoder {
         clip->name_ = std::move(name);
         clip->frequency_ = info.samplerate;
         clip->channels_ = std::min(info.channels, 2);
-        const bool ok =
-            FitsInt16(info.format) ? ReadAll(file, info, clip->pcm16_) : ReadAll(file, info, clip->pcmFloat_);
+        bool tooLong = false;
+        const bool ok = FitsInt16(info.format) ? ReadAll(file, info, clip->pcm16_, tooLong)
+                                               : ReadAll(file, info, clip->pcmFloat_, tooLong);
+        if (tooLong) {
+            Log::Error("[Audio] Cannot decode audio file " + source + ": longer than " +
+                       std::to_string(kMaxClipSeconds / 60) + " minutes or " +
+                       std::to_string(kMaxClipBytes >> 20) + " MB of samples");
+            return AudioClip::Silent(std::move(clip->name_));
+        }
         if (!ok) {
             Log::Error("[Audio] Cannot decode audio file " + source + ": " + sf_strerror(file));
             return AudioClip::Silent(std::move(clip->name_));

@@ -14,7 +14,8 @@
 class AudioClip {
   public:
     // Decodes WAV, OGG, FLAC, MP3 (anything libsndfile reads). A missing or undecodable file
-    // logs one error naming it and gives a silent clip. The name defaults to the file's stem.
+    // logs one error naming it and gives a silent clip, and so does one longer than 15 minutes or
+    // 256 MB of samples (decoding stops there). The name defaults to the file's stem.
     static std::shared_ptr<AudioClip> Load(const std::filesystem::path& path, std::string name = {});
     // Same, from bytes in memory; `name` also names the source in the error line.
     static std::shared_ptr<AudioClip> LoadMemory(std::span<const std::byte> bytes, std::string name);
