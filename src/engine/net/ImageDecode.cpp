@@ -1,10 +1,11 @@
 #include "engine/net/ImageDecode.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <cstdint>
 #include <cstring>
+
+#include "engine/render/PictureCheck.h"
 
 namespace {
 struct SurfaceFree {
@@ -23,23 +24,13 @@ std::shared_ptr<DecodedImage> DecodeImage(std::span<const std::byte> bytes, std:
         SetError(error, "no picture data");
         return nullptr;
     }
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        SetError(error, "picture data too large");
-        return nullptr;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) {
-        SetError(error, SDL_GetError());
-        return nullptr;
-    }
-    SurfacePtr loaded(IMG_Load_RW(rw, 1));
+    PictureLimits limits = kDownloadPictureLimits;
+    limits.maxSide = maxSide;
+    std::string why;
+    SurfacePtr loaded(
+        DecodePicture({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, limits, &why));
     if (!loaded) {
-        SetError(error, std::string("not a readable picture: ") + IMG_GetError());
-        return nullptr;
-    }
-    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > maxSide || loaded->h > maxSide) {
-        SetError(error, "picture size " + std::to_string(loaded->w) + "x" + std::to_string(loaded->h) +
-                            " is out of range");
+        SetError(error, why);
         return nullptr;
     }
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));

@@ -25,7 +25,9 @@ struct ImageSprite {
     Vector2 pivot;
 };
 
-// Any format SDL2_image reads (PNG, JPEG, BMP, GIF, SVG at its own size, ...). Pictures wider or
-// taller than maxSide are refused. Returns null and sets `error` when the bytes are no picture.
+// PNG, JPEG, BMP, GIF, or SVG at its own size, decided by content. The size is read from the
+// header first: pictures wider or taller than maxSide, or of more than 16 M pixels, are refused
+// before decoding, as is an SVG whose size cannot be read. Returns null and sets `error` when the
+// bytes are no picture we accept.
 std::shared_ptr<DecodedImage> DecodeImage(std::span<const std::byte> bytes, std::string name,
-                                          std::string* error = nullptr, int maxSide = 16384);
+                                          std::string* error = nullptr, int maxSide = 4096);

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/render/PictureCheck.h"
 
 namespace {
 // An SDL stream over a string, so the whole image is encoded in memory before anything touches
@@ -85,9 +86,11 @@ bool Png::Write(const std::string& path, const PixelBuffer& pixels) {
 }
 
 std::optional<PixelBuffer> Png::Read(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    FileReadResult file = ReadRegularFile(path, 64u << 20);
+    std::string why = file.error;
+    SDL_Surface* loaded = file.ok() ? DecodePicture(file.bytes, PictureLimits{}, &why) : nullptr;
     if (!loaded) {
-        Log::Error("Png: cannot read " + path + ": " + IMG_GetError());
+        Log::Error("Png: cannot read " + path + ": " + why);
         return std::nullopt;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -1,5 +1,6 @@
 #include "engine/render/SvgSize.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -32,44 +33,65 @@ std::string_view Attribute(std::string_view tag, std::string_view name) {
     return {};
 }
 
-// A length in px (or unitless); nullopt for other units.
-std::optional<float> Pixels(std::string_view value) {
+// A number as strtof reads it; out of range when it is not finite or absurdly large.
+enum class Read { Ok, None, OutOfRange };
+
+Read Number(const char* text, char** end, float& v) {
+    v = std::strtof(text, end);
+    if (*end == text) return Read::None;
+    if (!std::isfinite(v) || std::fabs(v) > kMaxSvgSide) return Read::OutOfRange;
+    return Read::Ok;
+}
+
+// A length in px (or unitless); None for other units or when not positive.
+Read Pixels(std::string_view value, float& v) {
     std::string s(value);
     char* end = nullptr;
-    float v = std::strtof(s.c_str(), &end);
-    if (end == s.c_str()) return std::nullopt;
+    Read r = Number(s.c_str(), &end, v);
+    if (r != Read::Ok) return r;
     std::string_view unit(end);
     while (!unit.empty() && IsSpace(unit.back()))
         unit.remove_suffix(1);
-    if (!unit.empty() && unit != "px") return std::nullopt;
-    if (!(v > 0)) return std::nullopt;
-    return v;
+    if (!unit.empty() && unit != "px") return Read::None;
+    if (!(v > 0)) return Read::None;
+    return Read::Ok;
 }
 } // namespace
 
-std::optional<Vector2> SvgIntrinsicSize(std::string_view doc) {
+SvgSizeReading ReadSvgSize(std::string_view doc) {
+    using Kind = SvgSizeReading::Kind;
     size_t start = doc.find("<svg");
-    if (start == std::string_view::npos) return std::nullopt;
+    if (start == std::string_view::npos) return {};
     size_t end = doc.find('>', start);
-    if (end == std::string_view::npos) return std::nullopt;
+    if (end == std::string_view::npos) return {};
     std::string_view tag = doc.substr(start + 4, end - start - 4);
-    auto w = Pixels(Attribute(tag, "width")), h = Pixels(Attribute(tag, "height"));
-    if (w && h) return Vector2{*w, *h};
+    float w = 0, h = 0;
+    Read rw = Pixels(Attribute(tag, "width"), w), rh = Pixels(Attribute(tag, "height"), h);
+    // The rasteriser would take an infinite or huge stated size as it stands.
+    if (rw == Read::OutOfRange || rh == Read::OutOfRange) return {Kind::OutOfRange, {}};
+    if (rw == Read::Ok && rh == Read::Ok) return {Kind::Known, Vector2{w, h}};
     std::string box(Attribute(tag, "viewBox"));
-    if (box.empty()) return std::nullopt;
+    if (box.empty()) return {};
     float v[4];
     const char* p = box.c_str();
     for (float& f : v) {
         while (*p && IsSpace(*p))
             ++p;
         char* next = nullptr;
-        f = std::strtof(p, &next);
-        if (next == p) return std::nullopt;
+        Read r = Number(p, &next, f);
+        if (r == Read::OutOfRange) return {Kind::OutOfRange, {}};
+        if (r == Read::None) return {};
         p = next;
     }
-    if (!(v[2] > 0 && v[3] > 0)) return std::nullopt;
+    if (!(v[2] > 0 && v[3] > 0)) return {};
     // As nanosvg does: a missing dimension comes from the viewBox as it stands.
-    if (w) return Vector2{*w, v[3]};
-    if (h) return Vector2{v[2], *h};
-    return Vector2{v[2], v[3]};
+    if (rw == Read::Ok) return {Kind::Known, Vector2{w, v[3]}};
+    if (rh == Read::Ok) return {Kind::Known, Vector2{v[2], h}};
+    return {Kind::Known, Vector2{v[2], v[3]}};
+}
+
+std::optional<Vector2> SvgIntrinsicSize(std::string_view doc) {
+    SvgSizeReading r = ReadSvgSize(doc);
+    if (r.kind != SvgSizeReading::Kind::Known) return std::nullopt;
+    return r.size;
 }

@@ -6,15 +6,17 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/render/PictureCheck.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SvgSize.h"
 
 namespace {
 constexpr int kMaxRaster = 4096;
+constexpr int kUnsizedBox = 1024; // for SVGs whose size we cannot read
+constexpr size_t kMaxFileBytes = 64u << 20;
 
 bool HasSvgExtension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
@@ -47,51 +49,23 @@ TextureCache::Source& TextureCache::Load(const std::string& path) {
     Source& s = sources_[path];
     if (s.loaded) return s;
     s.loaded = true;
-    if (HasSvgExtension(path)) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            Fail(s, path, "file not found");
-            return s;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        s.svgText = text.str();
+    // Read without blocking (a pipe in place of a file cannot stall a frame), then decide by
+    // content: a .png holding an SVG must take the capped SVG path.
+    FileReadResult file = ReadRegularFile(path, kMaxFileBytes);
+    if (!file.ok()) {
+        Fail(s, path, file.status == FileReadStatus::Missing ? "file not found" : file.error);
+        return s;
+    }
+    if (HasSvgExtension(path) || SniffPicture(file.bytes) == PictureFormat::Svg) {
+        s.svgText = std::move(file.bytes);
         s.svg = true;
-        if (s.svgText.find("<svg") == std::string::npos) {
-            Fail(s, path, "not an SVG document");
-            return s;
-        }
-        if (auto size = SvgIntrinsicSize(s.svgText)) {
-            s.natural = *size;
-        } else {
-            // Units we do not read: let the rasteriser tell us, keeping its raster.
-            SDL_RWops* rw = SDL_RWFromConstMem(s.svgText.data(), static_cast<int>(s.svgText.size()));
-            SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, 0, 0) : nullptr;
-            if (rw) SDL_RWclose(rw);
-            if (!surface) {
-                Fail(s, path, IMG_GetError());
-                return s;
-            }
-            s.natural = {float(surface->w), float(surface->h)};
-            auto tex = renderer_.CreateTexture(surface, path, s.natural);
-            SDL_FreeSurface(surface);
-            if (!tex) {
-                Fail(s, path, "cannot create texture");
-                return s;
-            }
-            bytes_ += tex->Bytes();
-            s.rasters.push_back({tex->Width(), Entry{tex, ++tick_}});
-        }
+        LoadSvg(s, path);
         return s;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        Fail(s, path, "file not found");
-        return s;
-    }
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    std::string why;
+    SDL_Surface* surface = DecodePicture(file.bytes, PictureLimits{}, &why);
     if (!surface) {
-        Fail(s, path, IMG_GetError());
+        Fail(s, path, why);
         return s;
     }
     auto tex = renderer_.CreateTexture(surface, path);
@@ -107,6 +81,42 @@ TextureCache::Source& TextureCache::Load(const std::string& path) {
     return s;
 }
 
+void TextureCache::LoadSvg(Source& s, const std::string& path) {
+    if (s.svgText.find("<svg") == std::string::npos) {
+        Fail(s, path, "not an SVG document");
+        return;
+    }
+    SvgSizeReading size = ReadSvgSize(s.svgText);
+    if (size.kind == SvgSizeReading::Kind::OutOfRange) {
+        Fail(s, path, "SVG size out of range");
+        return;
+    }
+    if (size.kind == SvgSizeReading::Kind::Known) {
+        s.natural = size.size;
+        return;
+    }
+    // Units we do not read: let the rasteriser tell us the shape, within a box of its own so
+    // that a huge document cannot take gigabytes; that raster's size stands for the natural one.
+    int box = std::min(kUnsizedBox, renderer_.MaxTextureSize());
+    SDL_RWops* rw = SDL_RWFromConstMem(s.svgText.data(), static_cast<int>(s.svgText.size()));
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, box, box) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!surface) {
+        Fail(s, path, IMG_GetError());
+        return;
+    }
+    s.natural = {float(surface->w), float(surface->h)};
+    auto tex = renderer_.CreateTexture(surface, path, s.natural);
+    SDL_FreeSurface(surface);
+    if (!tex) {
+        Fail(s, path, "cannot create texture");
+        return;
+    }
+    bytes_ += tex->Bytes();
+    s.rasters.push_back({tex->Width(), Entry{tex, ++tick_}});
+    Trim();
+}
+
 std::shared_ptr<Texture> TextureCache::Use(Entry& entry) {
     entry.lastUse = ++tick_;
     return entry.texture;
@@ -114,7 +124,9 @@ std::shared_ptr<Texture> TextureCache::Use(Entry& entry) {
 
 std::shared_ptr<Texture> TextureCache::Rasterise(Source& s, const std::string& path, int width) {
     SDL_RWops* rw = SDL_RWFromConstMem(s.svgText.data(), static_cast<int>(s.svgText.size()));
-    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, 0) : nullptr;
+    // Both sides bounded: should nanosvg read another size than ours, the raster still fits.
+    int limit = std::min(kMaxRaster, renderer_.MaxTextureSize());
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, limit) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!surface) {
         Fail(s, path, IMG_GetError());
@@ -137,13 +149,14 @@ std::shared_ptr<Texture> TextureCache::Get(const std::string& path, int pixelWid
     if (s.failed) return Placeholder();
     if (!s.svg) return Use(s.rasters.front().second);
 
-    float scale = 1;
+    // In double and clamped before any cast: a tiny natural size makes the scale enormous.
+    double nx = s.natural.x, ny = s.natural.y;
+    double scale = 1;
     if (pixelWidth > 0 || pixelHeight > 0)
-        scale = std::max(pixelWidth > 0 ? pixelWidth / s.natural.x : 0.0f,
-                         pixelHeight > 0 ? pixelHeight / s.natural.y : 0.0f);
+        scale = std::max(pixelWidth > 0 ? pixelWidth / nx : 0.0, pixelHeight > 0 ? pixelHeight / ny : 0.0);
     int limit = std::min(kMaxRaster, renderer_.MaxTextureSize());
-    int maxWidth = std::max(1, static_cast<int>(limit * s.natural.x / std::max(s.natural.x, s.natural.y)));
-    int width = std::clamp(static_cast<int>(std::lround(s.natural.x * scale)), 1, maxWidth);
+    int maxWidth = std::max(1, static_cast<int>(limit * nx / std::max(nx, ny)));
+    int width = static_cast<int>(std::lround(std::clamp(nx * scale, 1.0, double(maxWidth))));
 
     for (auto& [w, e] : s.rasters)
         if (w == width) return Use(e);
@@ -173,8 +186,12 @@ std::shared_ptr<Texture> TextureCache::Get(const std::string& path, int pixelWid
 
 std::shared_ptr<Texture> TextureCache::GetForSize(const std::string& path, Vector2 size) {
     float ppu = renderer_.PixelsPerUnit();
-    int w = static_cast<int>(std::lround(std::fabs(size.x) * ppu));
-    int h = static_cast<int>(std::lround(std::fabs(size.y) * ppu));
+    // A non-finite or huge size asks for the largest raster rather than an undefined one.
+    auto pixels = [ppu](float units) {
+        double p = std::fabs(double(units) * ppu);
+        return std::isnan(p) ? 0 : static_cast<int>(std::lround(std::min(p, double(1 << 20))));
+    };
+    int w = pixels(size.x), h = pixels(size.y);
     return Get(path, std::max(1, w), std::max(1, h));
 }
 

@@ -14,7 +14,10 @@ class Renderer;
 // (1:1 blits are the software renderer's fast path); a size seen once, as during a scale
 // animation, borrows the nearest larger raster or a coarse size bucket. Rasters nobody holds
 // are dropped, least recently used first, once the memory budget is exceeded.
-// A missing or unreadable file logs one error naming it and yields the magenta placeholder.
+// The format is decided by content (an SVG named .png is still an SVG), and a picture is
+// refused before decoding when its header is damaged or its size beyond the caps.
+// A missing, unreadable or refused file logs one error naming it and yields the magenta
+// placeholder.
 class TextureCache {
   public:
     explicit TextureCache(Renderer& renderer, size_t budgetBytes = 48u << 20);
@@ -51,6 +54,7 @@ class TextureCache {
     };
 
     Source& Load(const std::string& path);
+    void LoadSvg(Source& source, const std::string& path);
     void Fail(Source& source, const std::string& path, const std::string& reason);
     std::shared_ptr<Texture> Rasterise(Source& source, const std::string& path, int width);
     std::shared_ptr<Texture> Use(Entry& entry);
