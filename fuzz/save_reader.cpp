@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <span>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
 #include "game/data/GameDataCodec.h"

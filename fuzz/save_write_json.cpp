@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/data/GameDataCodec.h"
 #include "game/data/GameDataJson.h"
 #include "game/data/SaveFile.h"
