@@ -12,16 +12,17 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/RetryPause.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // A real store is a few kilobytes of {"key": {"t": type, "v": value}}: two levels deep.
 constexpr size_t kMaxFileBytes = 1 << 20;
 constexpr int kMaxDepth = 8;
 constexpr size_t kMaxEntries = 10000;
-constexpr double kFirstRetrySeconds = 1;
-constexpr double kLongestRetrySeconds = 60;
 
 struct Store {
     bool loaded = false;
@@ -29,9 +30,7 @@ struct Store {
     // The file is there but could not be read (or kept aside): it must not be replaced.
     bool savingOff = false;
     // Saving failed and was logged; retried after a growing pause instead of every frame.
-    bool failureLogged = false;
-    double retrySeconds = 0;
-    Clock::time_point nextTry{};
+    RetryPause retry;
     nlohmann::json data = nlohmann::json::object();
 };
 Store& S() {
@@ -152,7 +151,7 @@ void EnsureLoaded() {
     case FileReadStatus::NotRegular:
         // Nothing to keep aside; saving fails on its own until the path is a file again, and
         // that failure is what this line already says.
-        s.failureLogged = true;
+        s.retry.Failed(Now());
         Log::Error(kTag + path + " is " + r.error + "; starting from defaults, and preferences cannot be saved");
         return;
     case FileReadStatus::TooLarge:
@@ -230,28 +229,20 @@ void PlayerPrefs::Save() {
     auto& s = S();
     if (!s.loaded || !s.dirty || s.savingOff) return;
     // The engine saves at the end of every frame: after a failure, wait before trying again.
-    const auto now = Clock::now();
-    if (s.retrySeconds > 0 && now < s.nextTry) return;
+    if (s.retry.Waiting(Now())) return;
     // Compact, so re-saving never grows the file; bad UTF-8 in a text becomes U+FFFD, not a throw.
     const std::string bytes = s.data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string err;
     if (WriteFileAtomic(FilePath(), bytes, &err)) {
         s.dirty = false;
-        if (s.failureLogged) Log::Info(kTag + "saving " + FilePath() + " works again");
-        s.failureLogged = false;
-        s.retrySeconds = 0;
+        if (s.retry.Succeeded()) Log::Info(kTag + "saving " + FilePath() + " works again");
         return;
     }
-    if (!s.failureLogged) {
-        Log::Error(kTag + "could not save " + FilePath() + ": " + err + "; will keep trying");
-        s.failureLogged = true;
-    }
-    s.retrySeconds = s.retrySeconds <= 0 ? kFirstRetrySeconds : std::min(s.retrySeconds * 2, kLongestRetrySeconds);
-    s.nextTry = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s.retrySeconds));
+    if (s.retry.Failed(Now())) Log::Error(kTag + "could not save " + FilePath() + ": " + err + "; will keep trying");
 }
 
 void PlayerPrefs::Flush() {
-    S().nextTry = Clock::time_point{};
+    S().retry.SkipWait();
     Save();
 }
 

@@ -61,7 +61,6 @@ template <class T> std::shared_ptr<T> LoadCatalogue(std::string_view path) {
 
 } // namespace
 
-DataManager::Retry DataManager::retry_;
 
 ::UserData* DataManager::UserData() {
     return gameData_ && gameData_->user ? &*gameData_->user : nullptr;
@@ -218,8 +217,8 @@ Routine DataManager::DoLoad() {
 void DataManager::Save(bool saveCloud) {
     if (!instance || !gameData_ || !gameData_->user) return;
     if (SavingBlocked()) return; // said once, at load
-    if (retry_.failing && RealSeconds() < retry_.due) {
-        retry_.pending = true; // the next try writes what is in memory then
+    if (retry_.Waiting(RealSeconds())) {
+        retryPending_ = true; // the next try writes what is in memory then
         return;
     }
     Write(saveCloud);
@@ -234,17 +233,14 @@ void DataManager::Write(bool saveCloud) {
     Log::Info("ConvertData in " + Milliseconds(start) + "ms");
     std::string failure;
     if (SaveFile::SaveData(SaveName, *gameData_, &failure)) {
-        if (retry_.failing) Log::Info("[SaveData] Saving works again: " + std::string(SaveName));
-        retry_ = {};
+        retryPending_ = false;
+        if (retry_.Succeeded()) Log::Info("[SaveData] Saving works again: " + std::string(SaveName));
     } else {
+        retryPending_ = true;
         // One line for the whole outage, not one per attempt.
-        if (!retry_.failing)
+        if (retry_.Failed(RealSeconds()))
             Log::Error("[SaveData] Exception: " + std::string(SaveName) + " " + failure +
                        " (the game keeps its data and tries again)");
-        retry_.delay = retry_.failing ? std::min(retry_.delay * 2, 60.0) : 1.0;
-        retry_.failing = true;
-        retry_.pending = true;
-        retry_.due = RealSeconds() + retry_.delay;
     }
     Log::Info("SaveData in " + Milliseconds(start) + "ms");
     if (saveCloud) Log::Info("Save cloud is not implement!");
@@ -255,8 +251,8 @@ std::optional<SaveFile::Blocked> DataManager::SavingBlocked() {
 }
 
 void DataManager::Update() {
-    if (instance != this || !retry_.failing || !retry_.pending || RealSeconds() < retry_.due) return;
-    retry_.pending = false;
+    if (instance != this || !retry_.failing() || !retryPending_ || retry_.Waiting(RealSeconds())) return;
+    retryPending_ = false;
     Write(false);
 }
 
@@ -291,4 +287,5 @@ void DataManager::Unload() {
     IsFirstTime = false;
     selectedLevel = -1;
     retry_ = {};
+    retryPending_ = false;
 }

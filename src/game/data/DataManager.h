@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/Event.h"
+#include "engine/platform/RetryPause.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -66,7 +67,7 @@ class DataManager : public Component {
     // Why this session does not save, when the save file could not be opened at load.
     static std::optional<SaveFile::Blocked> SavingBlocked();
     // True while writes fail and the next try waits for its pause.
-    static bool RetryingSave() { return retry_.failing; }
+    static bool RetryingSave() { return retry_.failing(); }
     // The real-time clock of the retry pause, in seconds (tests; none: the steady clock).
     static inline std::function<double()> retryClock;
     // Deletes the save file and every preference; the data in memory stays.
@@ -88,13 +89,8 @@ class DataManager : public Component {
     void ApplyDecorations(const ::GameData& data);
     static void Write(bool saveCloud);
 
-    struct Retry {
-        bool failing = false;
-        bool pending = false; // a save waits for the next try
-        double delay = 0;     // seconds
-        double due = 0;
-    };
-    static Retry retry_;
+    static inline RetryPause retry_;
+    static inline bool retryPending_ = false; // a save waits for the next try
     static inline std::unique_ptr<::GameData> gameData_;
     static inline std::unique_ptr<::LevelAsset> levelAssetCopy_;
 };
