@@ -36,7 +36,7 @@ struct UiScene {
 
     UiScene() {
         RegisterUiKitSlices();
-        UISystem::Get().Attach(*renderer, textures, fonts, text);
+        UISystem::Current().Attach(*renderer, textures, fonts, text);
         engine.Step();
         GameObject* canvas = Add(nullptr, "Canvas");
         canvas->AddComponent<Canvas>();
@@ -89,11 +89,11 @@ struct UiScene {
         Frame(); // warm the caches, as every later frame finds them
         Frame();
     }
-    ~UiScene() { UISystem::Get().Detach(); }
+    ~UiScene() { UISystem::Current().Detach(); }
 
     void Frame() {
         renderer->BeginFrame(Color::black());
-        UISystem::Get().Render(*renderer);
+        UISystem::Current().Render(*renderer);
         renderer->Present();
     }
 };
@@ -111,7 +111,7 @@ BENCHMARK(BM_UiFrame100Elements540x960)->Unit(benchmark::kMillisecond);
 void BM_UiLayout100Elements(benchmark::State& state) {
     UiScene scene;
     for (auto _ : state)
-        UISystem::Get().UpdateLayout();
+        UISystem::Current().UpdateLayout();
 }
 BENCHMARK(BM_UiLayout100Elements)->Unit(benchmark::kMicrosecond);
 
@@ -119,7 +119,7 @@ BENCHMARK(BM_UiLayout100Elements)->Unit(benchmark::kMicrosecond);
 void BM_UiRaycast100Elements(benchmark::State& state) {
     UiScene scene;
     for (auto _ : state)
-        benchmark::DoNotOptimize(UISystem::Get().RaycastAll({270, 480}));
+        benchmark::DoNotOptimize(UISystem::Current().RaycastAll({270, 480}));
 }
 BENCHMARK(BM_UiRaycast100Elements)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -144,7 +144,7 @@ TEST_F(RoutineTest, StopsOnDeactivationAndDestruction) {
     EXPECT_NE(id, 0u);
     Destroy(&host->gameObject());
     engine().StepFrames(3);
-    EXPECT_EQ(RoutineScheduler::Get().runningCount(), 0u);
+    EXPECT_EQ(RoutineScheduler::Current().runningCount(), 0u);
 }
 
 TEST_F(RoutineTest, StoppingFromInsideEndsAtTheNextWait) {

@@ -91,13 +91,13 @@ class GameFlow : public ::testing::Test {
         const Rect box = RectTransformUtility::PixelRect(*button->gameObject().rectTransform());
         engine->Step();
         if (!(RectTransformUtility::PixelRect(*button->gameObject().rectTransform()) == box)) return false;
-        auto hits = UISystem::Get().RaycastAll(box.center());
+        auto hits = UISystem::Current().RaycastAll(box.center());
         if (hits.empty()) return false;
         bool onTop = false;
         for (Transform* t = &hits.front().gameObject->transform(); t; t = t->parent())
             onTop = onTop || &t->gameObject() == &button->gameObject();
         if (!onTop) return false;
-        const float ratio = UISystem::Get().pixelRatio();
+        const float ratio = UISystem::Current().pixelRatio();
         const Vector2 at{box.center().x / ratio, box.center().y / ratio};
         Input::InjectMouseButton(0, true, at);
         engine->Step();

@@ -35,10 +35,10 @@ class UiFixture : public EngineFixture {
         ASSERT_TRUE(renderer_);
         textures_ = std::make_unique<TextureCache>(*renderer_);
         text_ = std::make_unique<TextRenderer>(*renderer_, Fonts());
-        UISystem::Get().Attach(*renderer_, *textures_, Fonts(), *text_);
+        UISystem::Current().Attach(*renderer_, *textures_, Fonts(), *text_);
         events_ = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     }
-    void TearDown() override { UISystem::Get().Detach(); }
+    void TearDown() override { UISystem::Current().Detach(); }
 
     static FontLibrary& Fonts() {
         static FontLibrary fonts;
@@ -71,7 +71,7 @@ class UiFixture : public EngineFixture {
 
     PixelBuffer Draw() {
         renderer_->BeginFrame(Color::black());
-        UISystem::Get().Render(*renderer_);
+        UISystem::Current().Render(*renderer_);
         return renderer_->ReadPixels();
     }
     // Canvas units (y up) to the pixel they land on.

@@ -12,7 +12,7 @@ class UiCaptureTest : public UiFixture {
   protected:
     void Frame() {
         renderer_->BeginFrame(Color::black());
-        UISystem::Get().Render(*renderer_);
+        UISystem::Current().Render(*renderer_);
         ScreenCapture::ProcessPending(*renderer_);
     }
 };
@@ -49,7 +49,7 @@ TEST_F(UiCaptureTest, CapturesTheFinishedFrameAsPixelsPngAndTexture) {
 }
 
 TEST_F(UiCaptureTest, WithoutARendererCapturesFailAtOnce) {
-    UISystem::Get().Detach();
+    UISystem::Current().Detach();
     LogCapture log;
     int results = 0;
     bool ok = true;

@@ -323,5 +323,5 @@ TEST_F(UiEventTest, OnlyTheCurrentEventSystemRoutesPlatformPointers) {
     e.type = PointerEventType::Up;
     SdlPlatform::OnPointerEvent.Invoke(e);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(EventSystem::current(), second);
+    EXPECT_EQ(EventSystem::Current(), second);
 }

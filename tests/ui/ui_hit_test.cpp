@@ -117,7 +117,7 @@ TEST_F(UiHitTest, ScaledAndTurnedElementsAreHitWhereTheyShow) {
     EXPECT_EQ(Clicked({150, 200}), "Under");
     EXPECT_EQ(Clicked({210, 200}), "Over");
     EXPECT_EQ(Clicked({260, 200}), "none");
-    auto hits = events_->RaycastAll(UISystem::Get().PixelToScreen({190, 200}));
+    auto hits = events_->RaycastAll(UISystem::Current().PixelToScreen({190, 200}));
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].gameObject.get(), &over_->gameObject());
 

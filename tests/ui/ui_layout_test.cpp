@@ -30,7 +30,7 @@ TEST_F(UiLayoutTest, VerticalGroupStacksChildrenWithPaddingSpacingAndAlignment) 
     v->childAlignment = TextAnchor::UpperCenter;
     GameObject* a = MakeRect(panel, "A", {0, 0, 100, 50});
     GameObject* b = MakeRect(panel, "B", {0, 0, 200, 80});
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     // Top padding 30; centred in the 570 inner width starting at 10.
     EXPECT_EQ(In(a), (Rect{10 + (570 - 100) / 2.0f, 1000 - 30 - 50, 100, 50}));
     EXPECT_EQ(In(b), (Rect{10 + (570 - 200) / 2.0f, 1000 - 30 - 50 - 5 - 80, 200, 80}));
@@ -38,7 +38,7 @@ TEST_F(UiLayoutTest, VerticalGroupStacksChildrenWithPaddingSpacingAndAlignment) 
     // Controlled and expanded: full inner width, the spare height shared.
     v->childControlWidth = v->childControlHeight = true;
     v->childForceExpandWidth = v->childForceExpandHeight = true;
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     float share = (1000 - 70 - 5) / 2.0f;
     EXPECT_EQ(In(a), (Rect{10, 1000 - 30 - share, 570, share}));
     EXPECT_EQ(In(b), (Rect{10, 40, 570, share}));
@@ -47,7 +47,7 @@ TEST_F(UiLayoutTest, VerticalGroupStacksChildrenWithPaddingSpacingAndAlignment) 
     a->SetActive(false);
     auto* free = MakeRect(panel, "Free", {0, 0, 10, 10})->AddComponent<LayoutElement>();
     free->ignore = true;
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     EXPECT_EQ(In(b), (Rect{10, 40, 570, 930}));
     EXPECT_EQ(In(&free->gameObject()), (Rect{0, 0, 10, 10}));
 }
@@ -67,7 +67,7 @@ TEST_F(UiLayoutTest, HorizontalGroupGivesPreferredSizesThenSharesFlexibleSpace) 
     GameObject* fixed = element("Fixed", 200, 0);
     GameObject* one = element("One", 100, 1);
     GameObject* three = element("Three", 100, 3);
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     // 1000 - 400 preferred - 20 spacing = 580 spare, shared 1:3.
     EXPECT_FLOAT_EQ(In(fixed).width, 200);
     EXPECT_FLOAT_EQ(In(one).width, 100 + 145);
@@ -78,7 +78,7 @@ TEST_F(UiLayoutTest, HorizontalGroupGivesPreferredSizesThenSharesFlexibleSpace) 
 
     // Too narrow for the preferred sizes: everything shrinks towards the minimums (0 here).
     row->rectTransform()->sizeDelta({210, 100});
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     EXPECT_FLOAT_EQ(In(fixed).width + In(one).width + In(three).width, 190);
 }
 
@@ -92,14 +92,14 @@ TEST_F(UiLayoutTest, GridFillsRowsFromItsStartCorner) {
     GameObject* cells[5];
     for (int i = 0; i < 5; ++i)
         cells[i] = MakeRect(grid, "C" + std::to_string(i), {0, 0, 7, 7});
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     EXPECT_EQ(In(cells[0]), (Rect{0, 450, 100, 50}));
     EXPECT_EQ(In(cells[2]), (Rect{220, 450, 100, 50}));
     EXPECT_EQ(In(cells[3]), (Rect{0, 380, 100, 50}));
     EXPECT_FLOAT_EQ(g->preferredHeight(), 120);
 
     g->startCorner = GridLayoutGroup::Corner::LowerRight;
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     // The order runs from the other corner; the block itself stays where the alignment puts it.
     EXPECT_EQ(In(cells[0]), (Rect{220, 380, 100, 50}));
     EXPECT_EQ(In(cells[4]), (Rect{110, 450, 100, 50}));
@@ -116,12 +116,12 @@ TEST_F(UiLayoutTest, FittersSizeContentToWhatItNeeds) {
     auto* text = GameObject::CreateUI("Text", list)->AddComponent<Text>();
     text->fontSize = 40;
     text->text = "one line";
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     float oneLine = list->rectTransform()->rect().height;
     EXPECT_GT(oneLine, 40);
     EXPECT_LT(oneLine, 70);
     text->text = "many words that will never fit on a single line of six hundred units at this size";
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     float wrapped = list->rectTransform()->rect().height;
     EXPECT_GT(wrapped, 2.5f * oneLine);
     EXPECT_EQ(text->rectTransform()->rect().height, wrapped);
@@ -132,7 +132,7 @@ TEST_F(UiLayoutTest, FittersSizeContentToWhatItNeeds) {
     label->text = "Shop";
     label->gameObject().AddComponent<ContentSizeFitter>()->horizontalFit =
         ContentSizeFitter::FitMode::PreferredSize;
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     EXPECT_NEAR(label->rectTransform()->rect().width, label->preferredWidth(), 0.01);
     EXPECT_GT(label->preferredWidth(), 60);
 
@@ -141,13 +141,13 @@ TEST_F(UiLayoutTest, FittersSizeContentToWhatItNeeds) {
     auto* aspect = box->AddComponent<AspectRatioFitter>();
     aspect->aspectRatio = 2;
     aspect->aspectMode = AspectRatioFitter::AspectMode::WidthControlsHeight;
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     EXPECT_FLOAT_EQ(box->rectTransform()->rect().height, 200);
     aspect->aspectMode = AspectRatioFitter::AspectMode::FitInParent;
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     EXPECT_EQ(box->rectTransform()->rect().size(), (Vector2{1080, 540}));
     aspect->aspectMode = AspectRatioFitter::AspectMode::EnvelopeParent;
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     EXPECT_EQ(box->rectTransform()->rect().size(), (Vector2{3840, 1920}));
 }
 
@@ -174,7 +174,7 @@ TEST_F(UiLayoutTest, CanvasScalerFitsTheReferenceToTheScreen) {
         EXPECT_NEAR(scaler->ScaleFor(c.screen), c.scale, 1e-3);
     }
     scaler->screenMatchMode = M::Expand;
-    UISystem::Get().UpdateLayout();
+    UISystem::Current().UpdateLayout();
     EXPECT_EQ(canvas_->rectTransform()->rect().size(), (Vector2{1080, 1920}));
     EXPECT_FLOAT_EQ(canvas_->GetComponent<Canvas>()->scaleFactor(), 0.5f);
 }

@@ -22,7 +22,7 @@ void EnsureManagers(GameObject& holder) {
         if (!DataManager::instance) GameObject::Create("DataManager", &holder)->AddComponent<DataManager>();
         DataManager::Load();
     }
-    if (!EventSystem::current()) {
+    if (!EventSystem::Current()) {
         GameObject* obj = GameObject::Create("EventSystem", &holder);
         // The arrow keys steer the character here, not the selection.
         obj->AddComponent<EventSystem>()->sendNavigationEvents = false;

@@ -291,7 +291,7 @@ void Footer(GameObject* page, GalleryController& ctl) {
 
 void BuildGallery() {
     // The game's root scene may bring its own.
-    if (!EventSystem::current()) GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    if (!EventSystem::Current()) GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     GameObject::Create("Gestures")->AddComponent<GestureSource>();
 
     GameObject* canvas = GameObject::CreateUI("GalleryCanvas");

@@ -42,7 +42,7 @@ constexpr float kGridRow = 112;
 void EnsureManagers() {
     if (Engine* engine = Engine::Current(); engine && RenderSystem::Current()) InstallUI(*engine);
     if (!LocalizedManager::instance()) GameObject::Create("Localization")->AddComponent<LocalizedManager>();
-    if (!EventSystem::current()) {
+    if (!EventSystem::Current()) {
         GameObject* input = GameObject::Create("EventSystem");
         input->AddComponent<EventSystem>();
         input->AddComponent<GestureSource>();

@@ -71,11 +71,11 @@ void RestoreQuitSignals() {
 }
 
 void ResetRuntime() {
-    RoutineScheduler::Get().StopEverything();
+    RoutineScheduler::Current().StopEverything();
     Tween::KillAll(false);
     SceneManager::Reset();
-    World::Get().DestroyAll();
-    RoutineScheduler::Get().StopEverything();
+    World::Current().DestroyAll();
+    RoutineScheduler::Current().StopEverything();
     Tween::KillAll(false);
     Time::Reset();
     Application::ResetQuit();
@@ -109,7 +109,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 }
 
 Engine::~Engine() {
-    if (!quitDelivered_) World::Get().CallApplicationQuit();
+    if (!quitDelivered_) World::Current().CallApplicationQuit();
     PlayerPrefs::Flush();
     ResetRuntime();
     systems_.clear();
@@ -147,7 +147,7 @@ void Engine::Step() {
     double dt = clock_->NextFrame();
     Time::BeginFrame(dt, clock_->Now());
     ++frames_;
-    auto& world = World::Get();
+    auto& world = World::Current();
 
     // 1. Platform events and finished asynchronous work.
     SceneManager::ProcessPending();
@@ -181,7 +181,7 @@ void Engine::Step() {
     // 3-6. Update, routines, tweens, late update.
     world.CallStarts();
     world.CallUpdate();
-    RoutineScheduler::Get().ResumeFrameWaits();
+    RoutineScheduler::Current().ResumeFrameWaits();
     Tween::UpdateAll(Time::deltaTime(), Time::unscaledDeltaTime());
     world.CallLateUpdate();
 
@@ -190,7 +190,7 @@ void Engine::Step() {
     TakeDueScreenshots();
 
     // 8. End of frame.
-    RoutineScheduler::Get().ResumeEndOfFrame();
+    RoutineScheduler::Current().ResumeEndOfFrame();
     world.FlushDestroyed();
     for (auto* s : systems_) s->EndFrame();
     PlayerPrefs::Save();
@@ -247,7 +247,7 @@ int Engine::Run() {
         Step();
         if (options_.duration >= 0 && Time::time() + 1e-9 >= options_.duration) break;
     }
-    World::Get().CallApplicationQuit();
+    World::Current().CallApplicationQuit();
     quitDelivered_ = true;
     PlayerPrefs::Flush();
     bool reportFailed = !options_.report.empty() && !WriteReport(options_.report);

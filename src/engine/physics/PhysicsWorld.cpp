@@ -496,7 +496,7 @@ void PhysicsWorld::Remove(Collider2D& c) {
 }
 
 void PhysicsWorld::AdoptActiveComponents() {
-    World::Get().ForEachActive([this](Component& c) {
+    World::Current().ForEachActive([this](Component& c) {
         if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) Add(*rb);
         if (auto* col = dynamic_cast<Collider2D*>(&c)) Add(*col);
     });

@@ -48,7 +48,7 @@ struct ActionRoutine {
 
 Routine Routine::FromAction(std::function<void()> action) { return ActionRoutine::Run(std::move(action)); }
 
-RoutineScheduler& RoutineScheduler::Get() {
+RoutineScheduler& RoutineScheduler::Current() {
     static RoutineScheduler s;
     return s;
 }

@@ -19,7 +19,7 @@ struct RoutineOwner {
 // Runs every routine of every component. Routines resume in the frame phases the loop calls.
 class RoutineScheduler {
 public:
-    static RoutineScheduler& Get();
+    static RoutineScheduler& Current();
 
     // Runs the routine at once up to its first wait. Returns 0 when it ended already.
     uint64_t Start(RoutineOwner owner, Routine routine);

@@ -6,7 +6,7 @@
 
 Component::Component() = default;
 
-Component::~Component() { RoutineScheduler::Get().StopAll(this); }
+Component::~Component() { RoutineScheduler::Current().StopAll(this); }
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
@@ -19,7 +19,7 @@ void Component::name(std::string n) {
         name_ = std::move(n);
 }
 
-void Component::enabled(bool value) { World::Get().SetEnabled(*this, value); }
+void Component::enabled(bool value) { World::Current().SetEnabled(*this, value); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 
@@ -28,11 +28,11 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         Log::Warning("Routine couldn't be started because the game object '" + name() + "' is inactive!");
         return 0;
     }
-    return RoutineScheduler::Get().Start({this, lifeToken(), gameObject_->name()}, std::move(routine));
+    return RoutineScheduler::Current().Start({this, lifeToken(), gameObject_->name()}, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
-    if (handle) RoutineScheduler::Get().Stop(handle);
+    if (handle) RoutineScheduler::Current().Stop(handle);
 }
 
-void Component::StopAllRoutines() { RoutineScheduler::Get().StopAll(this); }
+void Component::StopAllRoutines() { RoutineScheduler::Current().StopAll(this); }

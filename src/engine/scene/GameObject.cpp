@@ -20,7 +20,7 @@ GameObject::GameObject(std::string name, bool ui) {
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name, GameObject* parent, bool ui) {
-    return World::Get().CreateObject(std::move(name), parent, ui);
+    return World::Current().CreateObject(std::move(name), parent, ui);
 }
 
 RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
@@ -37,13 +37,13 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-void GameObject::SetActive(bool value) { World::Get().SetActive(*this, value); }
+void GameObject::SetActive(bool value) { World::Current().SetActive(*this, value); }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
-    World::Get().Register(raw);
+    World::Current().Register(raw);
 }
 
 void GameObject::ForEachInHierarchy(const std::function<void(GameObject&)>& fn) {
@@ -53,24 +53,24 @@ void GameObject::ForEachInHierarchy(const std::function<void(GameObject&)>& fn) 
 }
 
 GameObject* GameObject::Find(std::string_view name) {
-    for (GameObject* o : World::Get().AllObjects())
+    for (GameObject* o : World::Current().AllObjects())
         if (o->name() == name && o->activeInHierarchy() && !o->IsDestroying()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    for (GameObject* o : World::Get().AllObjects())
+    for (GameObject* o : World::Current().AllObjects())
         if (o->tag == tag && o->activeInHierarchy() && !o->IsDestroying()) out.push_back(o);
     return out;
 }
 
 void Destroy(GameObject* obj) {
-    if (obj) World::Get().MarkDestroy(obj);
+    if (obj) World::Current().MarkDestroy(obj);
 }
 
 void Destroy(Component* component) {
-    if (component) World::Get().MarkDestroy(component);
+    if (component) World::Current().MarkDestroy(component);
 }
 
 void DontDestroyOnLoad(GameObject* obj) {

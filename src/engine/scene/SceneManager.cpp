@@ -42,21 +42,21 @@ Scene* Build(const std::string& name) {
     Scene* raw = scene.get();
     s.scenes.push_back(std::move(scene));
     auto it = s.builders.find(name);
-    Scene* saved = World::Get().creationScene;
-    World::Get().creationScene = raw;
+    Scene* saved = World::Current().creationScene;
+    World::Current().creationScene = raw;
     try {
         if (it != s.builders.end()) it->second(*raw);
     } catch (const std::exception& e) {
         Log::Exception("Exception while building scene \"" + name + "\": " + e.what());
     }
-    World::Get().creationScene = saved;
+    World::Current().creationScene = saved;
     raw->MarkLoaded(true);
     return raw;
 }
 
 void Unload(Scene* scene) {
     auto& s = S();
-    World::Get().DestroySceneObjects(scene);
+    World::Current().DestroySceneObjects(scene);
     scene->MarkLoaded(false);
     SceneManager::sceneUnloaded.Invoke(scene);
     if (s.active == scene) s.active = s.scenes.empty() ? nullptr : s.scenes.front().get();
@@ -66,7 +66,7 @@ void Unload(Scene* scene) {
 }
 } // namespace
 
-std::vector<GameObject*> Scene::GetRootGameObjects() const { return World::Get().RootObjects(this); }
+std::vector<GameObject*> Scene::GetRootGameObjects() const { return World::Current().RootObjects(this); }
 
 void SceneManager::RegisterBuilder(const std::string& name, Builder builder) { S().builders[name] = std::move(builder); }
 bool SceneManager::HasBuilder(const std::string& name) { return S().builders.count(name) > 0; }
@@ -159,10 +159,10 @@ void SceneManager::Reset() {
     auto& s = S();
     s.pending.clear();
     while (!s.scenes.empty()) {
-        World::Get().DestroySceneObjects(s.scenes.back().get());
+        World::Current().DestroySceneObjects(s.scenes.back().get());
         s.scenes.pop_back();
     }
-    if (s.persistent) World::Get().DestroySceneObjects(s.persistent.get());
+    if (s.persistent) World::Current().DestroySceneObjects(s.persistent.get());
     s.persistent.reset();
     s.active = nullptr;
 }

@@ -34,7 +34,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         position(worldPos);
     }
     OnTransformChanged();
-    World::Get().OnReparented(gameObject(), oldScene, wasActive);
+    World::Current().OnReparented(gameObject(), oldScene, wasActive);
 }
 
 Vector3 Transform::localEulerAngles() const {

@@ -7,7 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
 
-World& World::Get() {
+World& World::Current() {
     static World w;
     return w;
 }
@@ -69,7 +69,7 @@ void World::Deactivate(GameObject& obj) {
     auto comps = obj.components_.size();
     for (size_t i = 0; i < comps && i < obj.components_.size(); ++i) {
         Component& c = *obj.components_[i];
-        RoutineScheduler::Get().StopAll(&c);
+        RoutineScheduler::Current().StopAll(&c);
         if (c.enabledCalled_) {
             c.enabledCalled_ = false;
             Guard(c, "OnDisable", [&] { c.OnDisable(); });
@@ -139,7 +139,7 @@ void World::DestroyNow(GameObject* obj) {
     auto kids = obj->transform_->children_;
     for (Transform* k : kids) DestroyNow(&k->gameObject());
     for (auto& c : obj->components_) {
-        RoutineScheduler::Get().StopAll(c.get());
+        RoutineScheduler::Current().StopAll(c.get());
         if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
     }
     obj->transform_->DetachFromParent();
@@ -160,7 +160,7 @@ void World::FlushDestroyed() {
             Component* c = ref.get();
             if (!c) continue;
             GameObject* owner = c->gameObject_;
-            RoutineScheduler::Get().StopAll(c);
+            RoutineScheduler::Current().StopAll(c);
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
                 Guard(*c, "OnDisable", [&] { c->OnDisable(); });

@@ -12,7 +12,7 @@ class Scene;
 // uses GameObject, Component, Destroy and the SceneManager.
 class World {
 public:
-    static World& Get();
+    static World& Current();
 
     GameObject* CreateObject(std::string name, GameObject* parent, bool ui);
     void Register(Component* c);

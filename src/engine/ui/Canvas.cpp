@@ -28,7 +28,7 @@ float Canvas::scaleFactor() const {
 }
 
 Vector2 Canvas::size() const {
-    return UISystem::Get().screenSize() / scaleFactor();
+    return UISystem::Current().screenSize() / scaleFactor();
 }
 
 void Canvas::ApplyScreen() {
@@ -51,7 +51,7 @@ void Canvas::OnEnable() {
         Log::Error("Canvas on \"" + gameObject().name() + "\" needs a UI object (GameObject::CreateUI)");
         return;
     }
-    UISystem& ui = UISystem::Get();
+    UISystem& ui = UISystem::Current();
     // A canvas in a run that renders but was not wired for UI still shows.
     if (!ui.renderer() && Engine::Current() && RenderSystem::Current()) InstallUI(*Engine::Current());
     ui.Register(this);
@@ -59,7 +59,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
-    UISystem::Get().Unregister(this);
+    UISystem::Current().Unregister(this);
 }
 
 float CanvasScaler::ScaleFor(Vector2 screen) const {
@@ -80,5 +80,5 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
 }
 
 float CanvasScaler::scaleFactor() const {
-    return ScaleFor(UISystem::Get().screenSize());
+    return ScaleFor(UISystem::Current().screenSize());
 }

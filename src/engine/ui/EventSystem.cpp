@@ -32,7 +32,7 @@ GameObject* BaseEventData::selectedObject() const {
     return eventSystem ? eventSystem->currentSelectedGameObject() : nullptr;
 }
 
-EventSystem* EventSystem::current() {
+EventSystem* EventSystem::Current() {
     auto& list = Systems();
     return list.empty() ? nullptr : list.back();
 }
@@ -80,12 +80,12 @@ void EventSystem::SetSelectedGameObject(GameObject* obj, bool showFocus) {
 }
 
 RaycastResult EventSystem::Raycast(Vector2 pixel) const {
-    auto hits = UISystem::Get().RaycastAll(pixel);
-    return hits.empty() ? RaycastResult{nullptr, UISystem::Get().PixelToScreen(pixel)} : hits.front();
+    auto hits = UISystem::Current().RaycastAll(pixel);
+    return hits.empty() ? RaycastResult{nullptr, UISystem::Current().PixelToScreen(pixel)} : hits.front();
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) const {
-    return UISystem::Get().RaycastAll(UISystem::Get().ScreenToPixel(screenPosition));
+    return UISystem::Current().RaycastAll(UISystem::Current().ScreenToPixel(screenPosition));
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
@@ -105,15 +105,15 @@ PointerEventData& EventSystem::Data(int pointerId) {
 }
 
 void EventSystem::OnPlatformPointer(const PointerEvent& e) {
-    if (current() != this) return; // one system routes the pointers, however many scenes brought one
-    float ratio = UISystem::Get().pixelRatio();
+    if (Current() != this) return; // one system routes the pointers, however many scenes brought one
+    float ratio = UISystem::Current().pixelRatio();
     ProcessPointer(e.type, {e.x * ratio, e.y * ratio}, e.id, e.button);
 }
 
 void EventSystem::ProcessPointer(PointerEventType type, Vector2 pixel, int id, int button) {
     if (!isActiveAndEnabled()) return;
     RaycastResult hit = Raycast(pixel);
-    Vector2 screen = UISystem::Get().PixelToScreen(pixel);
+    Vector2 screen = UISystem::Current().PixelToScreen(pixel);
     onPointerInput.Invoke(PointerInput{type, id, button, pixel, screen, hit.isValid()});
 
     bool mouse = id < 0;
@@ -205,7 +205,7 @@ void EventSystem::Drag(PointerEventData& data) {
     if (!drag) return;
     if (!data.dragging) {
         Vector2 d = data.position - data.pressPosition;
-        float threshold = static_cast<float>(pixelDragThreshold) * UISystem::Get().pixelRatio();
+        float threshold = static_cast<float>(pixelDragThreshold) * UISystem::Current().pixelRatio();
         if (data.useDragThreshold && d.x * d.x + d.y * d.y < threshold * threshold) return;
         ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
         data.dragging = true;
@@ -277,7 +277,7 @@ void EventSystem::ProcessScroll(Vector2 pixel, Vector2 delta) {
     if (!isActiveAndEnabled() || (delta.x == 0 && delta.y == 0)) return;
     RaycastResult hit = Raycast(pixel);
     PointerEventData& data = Data(-1);
-    data.position = UISystem::Get().PixelToScreen(pixel);
+    data.position = UISystem::Current().PixelToScreen(pixel);
     data.pointerCurrentRaycast = hit;
     data.scrollDelta = delta;
     data.used = false;
@@ -360,9 +360,9 @@ void EventSystem::UpdateNavigationKeys() {
 }
 
 void EventSystem::Update() {
-    if (current() != this) return;
+    if (Current() != this) return;
     Vector2 wheel = Input::mouseScrollDelta();
     if (wheel.x != 0 || wheel.y != 0)
-        ProcessScroll(UISystem::Get().ScreenToPixel(Input::mousePosition()), wheel);
+        ProcessScroll(UISystem::Current().ScreenToPixel(Input::mousePosition()), wheel);
     if (sendNavigationEvents) UpdateNavigationKeys();
 }

@@ -26,7 +26,7 @@ struct PointerInput {
 // or from ProcessPointer (tests, tools).
 class EventSystem : public Component {
   public:
-    static EventSystem* current();
+    static EventSystem* Current();
 
     // Pixels a pressed pointer must travel before a drag begins.
     int pixelDragThreshold = 10;

@@ -54,7 +54,7 @@ void GestureSource::Handle(const PointerInput& in) {
         f.isOverGui = in.overUI;
         f.age = static_cast<float>(now - f.startTime);
         Vector2 moved = f.screenPosition - f.startScreenPosition;
-        float limit = tapDistance * UISystem::Get().pixelRatio();
+        float limit = tapDistance * UISystem::Current().pixelRatio();
         bool tap = f.age <= tapThreshold && moved.magnitude() <= limit;
         if (tap) {
             bool series = now - lastTapTime_ <= multiTapInterval &&

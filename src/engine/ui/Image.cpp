@@ -80,7 +80,7 @@ const std::string& Image::ResolvedPath() const {
 
 Vector2 Image::NaturalSize() const {
     if (spriteRect.width > 0 && spriteRect.height > 0) return spriteRect.size();
-    auto* textures = UISystem::Get().textures();
+    auto* textures = UISystem::Current().textures();
     const std::string& path = ResolvedPath();
     if (!textures || path.empty()) return {};
     return textures->NaturalSize(path);

@@ -27,7 +27,7 @@ std::vector<Request>& Requests() {
 }
 
 void Queue(Request r) {
-    if (!UISystem::Get().renderer()) {
+    if (!UISystem::Current().renderer()) {
         Log::Error("ScreenCapture: nothing is rendering");
         r.fail();
         return;

@@ -28,7 +28,7 @@ void Selectable::interactable(bool value) {
     if (interactable_ == value) return;
     interactable_ = value;
     if (!value) {
-        if (auto* es = EventSystem::current(); es && es->currentSelectedGameObject() == &gameObject())
+        if (auto* es = EventSystem::Current(); es && es->currentSelectedGameObject() == &gameObject())
             es->SetSelectedGameObject(nullptr);
     }
     EvaluateAndTransition(false);
@@ -39,7 +39,7 @@ bool Selectable::IsInteractable() const {
 }
 
 void Selectable::Select() {
-    if (auto* es = EventSystem::current()) es->SetSelectedGameObject(&gameObject(), true);
+    if (auto* es = EventSystem::Current()) es->SetSelectedGameObject(&gameObject(), true);
 }
 
 Graphic* Selectable::target() {

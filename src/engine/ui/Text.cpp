@@ -113,7 +113,7 @@ Vector2 Text::Measured(int which, float wrap) const {
         m.settings = st;
         m.scale = s;
         m.wrap = wrap;
-        m.size = TextLayout::PreferredSize(UISystem::Get().fonts(), MarkupAt(s), st, wrap) / s;
+        m.size = TextLayout::PreferredSize(UISystem::Current().fonts(), MarkupAt(s), st, wrap) / s;
     }
     return m.size;
 }
@@ -132,7 +132,7 @@ float Text::preferredHeight() const {
 const TextLayout& Text::LayoutFor(const Key& key) const {
     if (!hasLayout_ || !(key == key_)) {
         key_ = key;
-        layout_ = TextLayout::Build(UISystem::Get().fonts(), key.markup, key.settings, key.box);
+        layout_ = TextLayout::Build(UISystem::Current().fonts(), key.markup, key.settings, key.box);
         hasLayout_ = true;
     }
     return layout_;
@@ -156,7 +156,7 @@ void Text::Draw(const UIDrawContext& ctx, const Rect& dst) {
         Key sk{RichTextUtil::StripColorTags(key.markup), key.settings, key.box};
         if (!(sk == shadowKey_) || shadowLayout_.Segments().empty()) {
             shadowKey_ = sk;
-            shadowLayout_ = TextLayout::Build(UISystem::Get().fonts(), sk.markup, sk.settings, sk.box);
+            shadowLayout_ = TextLayout::Build(UISystem::Current().fonts(), sk.markup, sk.settings, sk.box);
         }
         Color ec = shadow->effectColor;
         if (shadow->useGraphicAlpha) ec.a *= c.a;

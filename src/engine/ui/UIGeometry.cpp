@@ -70,7 +70,7 @@ std::optional<Placement> Place(const RectTransform& rt) {
     Placement p;
     p.canvas = root;
     p.scale = root->scaleFactor();
-    p.screenHeight = UISystem::Get().screenSize().y;
+    p.screenHeight = UISystem::Current().screenSize().y;
     p.matrix = Affine2D::Identity();
     // The root canvas itself neither turns nor scales; everything below it does.
     for (size_t i = rootIndex; i-- > 0;) {
@@ -85,7 +85,7 @@ std::optional<Placement> Place(const RectTransform& rt) {
 
 namespace {
 Vector2 PixelOf(Vector2 screen) {
-    return UISystem::Get().ScreenToPixel(screen);
+    return UISystem::Current().ScreenToPixel(screen);
 }
 } // namespace
 
@@ -120,5 +120,5 @@ Vector2 RectTransformUtility::LocalPointToScreenPoint(const RectTransform& rt, V
     Vector2 pivot{p->pixelRect.x + rt.pivot.x * p->pixelRect.width,
                   p->pixelRect.y + (1 - rt.pivot.y) * p->pixelRect.height};
     Vector2 px = p->matrix.Apply({pivot.x + localPoint.x * p->scale, pivot.y - localPoint.y * p->scale});
-    return UISystem::Get().PixelToScreen(px);
+    return UISystem::Current().PixelToScreen(px);
 }

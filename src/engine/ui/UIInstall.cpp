@@ -16,13 +16,13 @@ void InstallUI(Engine& engine) {
         Log::Error("UI: InstallUI needs the render system (call InstallRendering first)");
         return;
     }
-    UISystem& ui = UISystem::Get();
+    UISystem& ui = UISystem::Current();
     if (g_installedIn == rs && g_generation == engine.generation() && ui.renderer() == &rs->renderer())
         return;
     g_installedIn = rs;
     g_generation = engine.generation();
     ui.Attach(rs->renderer(), rs->textures(), rs->fonts(), rs->text());
-    rs->AddPass(100, [](Renderer& r) { UISystem::Get().Render(r); });
+    rs->AddPass(100, [](Renderer& r) { UISystem::Current().Render(r); });
     // Last of all, so captures see the world, the UI and the overlays.
     rs->AddPass(100000, [](Renderer& r) { ScreenCapture::ProcessPending(r); });
 }

@@ -204,7 +204,7 @@ std::vector<int> HierarchyKey(Canvas& c) {
 
 } // namespace
 
-UISystem& UISystem::Get() {
+UISystem& UISystem::Current() {
     static UISystem system;
     system.ResetIfNewEngine();
     return system;
@@ -306,7 +306,7 @@ void UISystem::Render(Renderer& renderer) {
         return;
     }
     UpdateLayout();
-    EventSystem* es = EventSystem::current();
+    EventSystem* es = EventSystem::Current();
     GameObject* focus = es && es->showingFocus() ? es->currentSelectedGameObject() : nullptr;
     float height = static_cast<float>(renderer.OutputHeight());
     for (Canvas* canvas : Canvases()) {

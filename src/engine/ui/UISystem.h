@@ -37,7 +37,7 @@ struct UIDrawContext {
 // injected pointers, screenshots) have the origin at the top-left and y down.
 class UISystem {
   public:
-    static UISystem& Get();
+    static UISystem& Current();
 
     // Textures and fonts come from the render system (InstallUI attaches it). Without one the UI
     // still lays out, with a font library of its own, and draws only when Render is called.

@@ -118,9 +118,9 @@ bool AutoPlayer::Click(Button* button) {
     if (!still || box.width < 4 || box.height < 4) return false;
     const Vector2 pixel = box.center();
     // Only what a person can see and reach: the button must be the topmost thing there.
-    auto hits = UISystem::Get().RaycastAll(pixel);
+    auto hits = UISystem::Current().RaycastAll(pixel);
     if (hits.empty() || !IsUnder(hits.front().gameObject.get(), button->gameObject())) return false;
-    const float ratio = UISystem::Get().pixelRatio();
+    const float ratio = UISystem::Current().pixelRatio();
     const Vector2 window{pixel.x / ratio, pixel.y / ratio};
     Input::InjectMouseMove(window);
     if (!Input::InjectMouseButton(0, true, window)) {

@@ -53,7 +53,7 @@ void Post() {
 
 // In play the arrow keys steer the character; elsewhere they move between the buttons.
 void KeysNavigateButtons(bool on) {
-    EventSystem* events = EventSystem::current();
+    EventSystem* events = EventSystem::Current();
     if (!events) return;
     events->sendNavigationEvents = on;
     if (!on) events->SetSelectedGameObject(nullptr);
