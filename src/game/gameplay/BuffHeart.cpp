@@ -3,25 +3,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/time/Time.h"
-#include "game/core/EventDispatcher.h"
 #include "game/core/ObjectPool.h"
-#include "game/gameplay/EffectManager.h"
-
-void BuffHeart::Awake() {
-    rb_ = GetComponent<Rigidbody2D>();
-}
-
-void BuffHeart::OnEnable() {
-    // Pooled copies come back with their last life's values.
-    isGround = false;
-    _timer = 0;
-    if (auto* bus = EventDispatcher::Instance())
-        destroyMete_ = bus->Subscribe<EventID::OnDestroyMete>(this, &BuffHeart::OnDestroyMete);
-}
-
-void BuffHeart::OnDisable() {
-    destroyMete_.Reset();
-}
 
 void BuffHeart::FixedUpdate() {
     if (!isGround) {
@@ -41,9 +23,4 @@ void BuffHeart::OnTriggerEnter2D(Collider2D& other) {
     } else if (hit.CompareTag("Player")) {
         ObjectPool::Recycle(&gameObject());
     }
-}
-
-void BuffHeart::OnDestroyMete() {
-    if (auto* effects = EffectManager::instance.get()) effects->ShowSmoke(transform().position());
-    ObjectPool::Recycle(&gameObject());
 }

@@ -5,26 +5,11 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/time/Time.h"
 #include "game/audio/SoundManager.h"
-#include "game/core/EventDispatcher.h"
-#include "game/core/ObjectPool.h"
 #include "game/data/DataManager.h"
-#include "game/gameplay/EffectManager.h"
-
-void Enemy::Awake() {
-    rb_ = GetComponent<Rigidbody2D>();
-}
 
 void Enemy::OnEnable() {
-    // Pooled copies come back with their last life's values.
-    isGround = false;
-    _timer = 0;
+    FallingObject::OnEnable();
     _moveSpeed = 0;
-    if (auto* bus = EventDispatcher::Instance())
-        destroyMete_ = bus->Subscribe<EventID::OnDestroyMete>(this, &Enemy::OnDestroyMete);
-}
-
-void Enemy::OnDisable() {
-    destroyMete_.Reset();
 }
 
 void Enemy::FixedUpdate() {
@@ -49,13 +34,4 @@ void Enemy::OnTriggerEnter2D(Collider2D& other) {
         SoundManager::Play("HitBody");
         PuffAndRecycle();
     }
-}
-
-void Enemy::OnDestroyMete() {
-    PuffAndRecycle();
-}
-
-void Enemy::PuffAndRecycle() {
-    if (auto* effects = EffectManager::instance.get()) effects->ShowSmoke(transform().position());
-    ObjectPool::Recycle(&gameObject());
 }
