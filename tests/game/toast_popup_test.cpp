@@ -32,10 +32,10 @@ class PopupTest : public ToastFixture {
 
     PopupMes* popup_ = nullptr;
     int confirmed_ = 0, cancelled_ = 0;
-    PopupMes::Action Confirm() {
+    Action Confirm() {
         return [this] { ++confirmed_; };
     }
-    PopupMes::Action Cancel() {
+    Action Cancel() {
         return [this] { ++cancelled_; };
     }
 };

@@ -11,7 +11,7 @@ using Status = UIAnimStatus;
 
 struct Counter {
     int n = 0;
-    UIAnimation::Action Fn() {
+    Action Fn() {
         return [this] { ++n; };
     }
 };

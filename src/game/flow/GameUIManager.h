@@ -1,10 +1,10 @@
 #pragma once
 #include <any>
-#include <functional>
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
 #include "engine/time/DateTime.h"
+#include "game/core/Action.h"
 #include "game/flow/GameManagerBase.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIInGame.h"
@@ -25,8 +25,6 @@ class UserData;
 // Set the fields before the object first becomes active (its creation shows the splash).
 class GameUIManager : public GameManagerBase<GameUIManager> {
   public:
-    using Action = std::function<void()>;
-
     // Scene settings.
     Ref<UIAnimation> splashScreen;
     Ref<UIMainScreen> mainScreen;

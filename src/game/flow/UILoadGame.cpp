@@ -30,7 +30,7 @@ void UILoadGame::Init(bool show, Action actionOnDone) {
     if (self) Tweens::DOScale(self->transform(), 1.0f, 0.25f);
     ResetView();
     if (self && self->anim) {
-        self->anim->Show(UIAnimation::Action{}, std::move(actionOnDone));
+        self->anim->Show(Action{}, std::move(actionOnDone));
     } else if (actionOnDone) {
         actionOnDone();
     }

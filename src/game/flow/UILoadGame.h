@@ -1,9 +1,9 @@
 #pragma once
-#include <functional>
 #include <string>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/Action.h"
 
 class Image;
 class Slider;
@@ -14,8 +14,6 @@ class UIAnimation;
 // without a screen, so the loading loops that advance it always come to an end.
 class UILoadGame : public Component {
   public:
-    using Action = std::function<void()>;
-
     static inline Ref<UILoadGame> instance;
     // Loading progress, 0 to 1.
     static inline float currentProcess = 0;

@@ -1,10 +1,10 @@
 #pragma once
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/Action.h"
 #include "game/data/RebornBy.h"
 #include "game/data/RebornType.h"
 #include "game/flow/GameState.h"
@@ -24,8 +24,6 @@ enum class ActionOnNextGame { NextState = 0, IdleState = 1 };
 // a revival panel with a countdown. Interstitials are asked for on the way out.
 class UIGameOver : public Component {
   public:
-    using Action = std::function<void()>;
-
     static inline Ref<UIGameOver> instance;
 
     Ref<UIAnimation> anim;

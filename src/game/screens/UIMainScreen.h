@@ -1,9 +1,9 @@
 #pragma once
-#include <functional>
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/Action.h"
 #include "game/ui/anim/UIAnimation.h"
 
 class IAnimator;
@@ -13,8 +13,6 @@ class Text;
 // random gift, and a tutorial hint on the first plays.
 class UIMainScreen : public Component {
   public:
-    using Action = std::function<void()>;
-
     static inline Ref<UIMainScreen> Instance;
 
     Ref<UIAnimation> anim;

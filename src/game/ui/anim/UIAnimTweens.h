@@ -1,8 +1,8 @@
 #pragma once
-#include <functional>
 
 #include "engine/math/Vector.h"
 #include "engine/tween/Tween.h"
+#include "game/core/Action.h"
 #include "game/ui/anim/UIAnimation.h"
 
 class RectTransform;
@@ -12,8 +12,6 @@ class Image;
 // The tweens behind UIAnimation's slide and fade hooks. Slides and group fades run on unscaled
 // time, so screens animate while the game is paused; image fades follow the game's time.
 namespace UIAnimTweens {
-using Action = std::function<void()>;
-
 TweenPtr Slide(RectTransform* rect, Vector2 target, float duration, float delay, Action onStart,
                Action onComplete, Ease ease);
 TweenPtr FadeCanvas(CanvasGroup* group, float duration, float delay, float end, Action onStart,

@@ -151,16 +151,16 @@ void UIAnimation::Play(Type type, bool playBack, Action onStart, Action onShowCo
 // ---- Animation bodies ------------------------------------------------------------------------
 
 namespace {
-void CallSlide(RectTransform* rect, Vector2 target, float duration, float delay, UIAnimation::Action onStart,
-               UIAnimation::Action onComplete, Ease ease) {
+void CallSlide(RectTransform* rect, Vector2 target, float duration, float delay, Action onStart,
+               Action onComplete, Ease ease) {
     if (UIAnimation::SlideAnim)
         UIAnimation::SlideAnim(rect, target, duration, delay, std::move(onStart), std::move(onComplete),
                                ease);
     else
         UIAnimTweens::Slide(rect, target, duration, delay, std::move(onStart), std::move(onComplete), ease);
 }
-void CallFadeCanvas(CanvasGroup* group, float duration, float delay, float end, UIAnimation::Action onStart,
-                    UIAnimation::Action onComplete, Ease ease) {
+void CallFadeCanvas(CanvasGroup* group, float duration, float delay, float end, Action onStart,
+                    Action onComplete, Ease ease) {
     if (UIAnimation::FadeCanvasAnim)
         UIAnimation::FadeCanvasAnim(group, duration, delay, end, std::move(onStart), std::move(onComplete),
                                     ease);
@@ -170,7 +170,7 @@ void CallFadeCanvas(CanvasGroup* group, float duration, float delay, float end, 
 }
 } // namespace
 
-UIAnimation::Action UIAnimation::Guarded(Action action) {
+Action UIAnimation::Guarded(Action action) {
     return [self = Ref<UIAnimation>(this), generation = slideGeneration_, action = std::move(action)] {
         if (self && self->slideGeneration_ == generation && action) action();
     };
@@ -290,20 +290,11 @@ std::vector<Ref<UIAnimation>> ChildElements(Transform& parent) {
 }
 } // namespace
 
-void UIAnimation::ShowElements(Action actionOnCompleted) {
-    auto children = ChildElements(transform());
-    if (children.empty()) {
-        if (actionOnCompleted) actionOnCompleted();
-        return;
-    }
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (!children[i]) continue;
-        Action done = i + 1 == children.size() ? actionOnCompleted : Action{};
-        children[i]->Play(children[i]->animationIn, false, Action{}, std::move(done), Action{});
-    }
-}
+void UIAnimation::ShowElements(Action actionOnCompleted) { PlayElements(true, std::move(actionOnCompleted)); }
 
-void UIAnimation::HideElements(Action actionOnCompleted) {
+void UIAnimation::HideElements(Action actionOnCompleted) { PlayElements(false, std::move(actionOnCompleted)); }
+
+void UIAnimation::PlayElements(bool show, Action actionOnCompleted) {
     auto children = ChildElements(transform());
     if (children.empty()) {
         if (actionOnCompleted) actionOnCompleted();
@@ -312,7 +303,10 @@ void UIAnimation::HideElements(Action actionOnCompleted) {
     for (size_t i = 0; i < children.size(); ++i) {
         if (!children[i]) continue;
         Action done = i + 1 == children.size() ? actionOnCompleted : Action{};
-        children[i]->Play(children[i]->animationOut, false, Action{}, Action{}, std::move(done));
+        if (show)
+            children[i]->Play(children[i]->animationIn, false, Action{}, std::move(done), Action{});
+        else
+            children[i]->Play(children[i]->animationOut, false, Action{}, Action{}, std::move(done));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
+#include "game/core/Action.h"
 #include "game/ui/anim/UIAnimStatus.h"
 
 class RectTransform;
@@ -38,7 +39,6 @@ class UIAnimation : public Component {
     };
     enum class NavigationType { None = 0, Screen = 1, Menu = 2, Popup = 3, Toast = 4 };
 
-    using Action = std::function<void()>;
     using OnStatusChangedDelegate = Delegate<void(UIAnimStatus)>;
 
     // Scene settings, in declaration order.
@@ -160,6 +160,8 @@ class UIAnimation : public Component {
     static Routine HideAsync(Ref<UIAnimation> self, Action onCompleted);
     void StartAnimRoutine(Routine routine);
     void SetStatus(UIAnimStatus value);
+    // Both cascades: the children's "in" animation, or their "out" one.
+    void PlayElements(bool show, Action actionOnCompleted);
     void ShowCompleted(const Action& onCompleted);
     void HideCompleted(const Action& onCompleted);
     CanvasGroup* FindOrAddCanvasGroup(RectTransform* rect);

@@ -295,8 +295,7 @@ Vector2 UIManager::GetPosition(RectTransform* rectTransform, Position position) 
         Log::Error("[UIAnimaion] GetPosition:  the rectangle is missing\n");
         return {0, 0};
     }
-    return UIAnimPosition::Get(*rectTransform, static_cast<UIAnimation::MovePosition>(position),
-                               UIContainer(), startAnchoredPosition2D);
+    return UIAnimPosition::Get(*rectTransform, position, UIContainer(), startAnchoredPosition2D);
 }
 
 // ---- Routines for others ---------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/Action.h"
 #include "game/ui/anim/UIAnimation.h"
 
 class Button;
@@ -33,15 +34,8 @@ struct UIScreenRect {
 // fills them when the component is made (ApplySettings), before the scene sets its own.
 class UIManager : public Component {
   public:
-    enum class Position {
-        ParentPosition = 0,
-        LocalPosition = 1,
-        TopScreenEdge = 2,
-        RightScreenEdge = 3,
-        BottomScreenEdge = 4,
-        LeftScreenEdge = 5
-    };
-    using Action = std::function<void()>;
+    // The same places a UIAnimation slides from or to.
+    using Position = UIAnimation::MovePosition;
     using ScreenSizeChangedDelegate = Delegate<void()>;
     using OrientationChangedDelegate = Delegate<void(Orientation)>;
 

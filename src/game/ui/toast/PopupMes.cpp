@@ -16,7 +16,7 @@ PopupMes* Require() {
 }
 
 // One listener that picks the callback to run once the popup has closed.
-void Wire(Button& button, PopupMes::Action action) {
+void Wire(Button& button, Action action) {
     button.onClick.Clear();
     button.onClick.Add(Delegate<void()>(&button, [action = std::move(action)] {
         PopupMes::actionOnHide = action;

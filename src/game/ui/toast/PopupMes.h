@@ -1,9 +1,9 @@
 #pragma once
-#include <functional>
 #include <string>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/Action.h"
 #include "game/ui/anim/UIAnimStatus.h"
 
 class Button;
@@ -18,8 +18,6 @@ class UIAnimation;
 // complete one.
 class PopupMes : public Component {
   public:
-    using Action = std::function<void()>;
-
     // Scene settings.
     Ref<UIAnimation> anim;
     Ref<Text> title;
