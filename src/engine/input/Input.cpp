@@ -105,16 +105,7 @@ bool Input::GetKeyDown(KeyCode key) {
 bool Input::GetKeyUp(KeyCode key) {
     return ValidKey(key) && S().up[K(key)];
 }
-bool Input::anyKey() {
-    return S().held.any() || S().mouseHeld.any();
-}
-bool Input::anyKeyDown() {
-    return S().down.any() || S().mouseDown.any();
-}
 
-bool Input::GetMouseButton(int b) {
-    return ValidMouse(b) && S().mouseHeld[static_cast<size_t>(b)];
-}
 bool Input::GetMouseButtonDown(int b) {
     return ValidMouse(b) && S().mouseDown[static_cast<size_t>(b)];
 }
@@ -185,9 +176,6 @@ bool Input::GetGamepadButton(GamepadButton b) {
 }
 bool Input::GetGamepadButtonDown(GamepadButton b) {
     return AnyPad(b, &Pad::down);
-}
-bool Input::GetGamepadButtonUp(GamepadButton b) {
-    return AnyPad(b, &Pad::up);
 }
 
 float Input::GetGamepadAxis(GamepadAxis axis) {

@@ -47,11 +47,8 @@ class Input {
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
-    static bool anyKey();
-    static bool anyKeyDown();
 
     // 0 left, 1 right, 2 middle. Touches also drive button 0, as component engines do.
-    static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 mousePosition();
@@ -75,7 +72,6 @@ class Input {
     static int gamepadCount();
     static bool GetGamepadButton(GamepadButton button);
     static bool GetGamepadButtonDown(GamepadButton button);
-    static bool GetGamepadButtonUp(GamepadButton button);
     // -1..1 for sticks (y down is positive, as the device reports), 0..1 for triggers; the value
     // of largest magnitude over all pads, without dead zone.
     static float GetGamepadAxis(GamepadAxis axis);

@@ -10,11 +10,6 @@ inline float Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); 
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
-inline float MoveTowards(float cur, float target, float maxDelta) {
-    if (std::fabs(target - cur) <= maxDelta) return target;
-    return cur + (target > cur ? maxDelta : -maxDelta);
-}
 // Angle in [0, 360).
 inline float Repeat360(float deg) {
     float r = std::fmod(deg, 360.0f);

@@ -38,5 +38,3 @@ struct Vector3 {
     static constexpr Vector3 one() { return {1, 1, 1}; }
     static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
 };
-
-inline bool Approximately(float a, float b, float eps = 1e-5f) { return std::fabs(a - b) <= eps; }

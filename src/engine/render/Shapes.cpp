@@ -142,19 +142,6 @@ void Shapes::DrawLine(Renderer& r, Vector2 a, Vector2 b, float thickness, const 
     if (!DrawCached(r, key.text, bounds, draw)) draw();
 }
 
-void Shapes::DrawPolyline(Renderer& r, std::span<const Vector2> points, float thickness, const Color& color,
-                          bool closed) {
-    size_t n = points.size();
-    if (n < 2) return;
-    size_t segs = closed ? n : n - 1;
-    for (size_t i = 0; i < segs; ++i)
-        DrawLine(r, points[i], points[(i + 1) % n], thickness, color);
-    // Round joins hide the notches between thick segments.
-    if (thickness * r.PixelsPerUnit() > 3)
-        for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i)
-            FillCircle(r, points[i], thickness / 2, color);
-}
-
 void Shapes::FillRectGradient(Renderer& r, const Rect& rc, const Color& from, const Color& to,
                               GradientDirection direction) {
     if (!(rc.width > 0 && rc.height > 0)) return;

@@ -23,8 +23,6 @@ struct Shapes {
     static void StrokeRoundedRect(Renderer& r, const Rect& rect, float radius, float thickness,
                                   const Color& color);
     static void DrawLine(Renderer& r, Vector2 a, Vector2 b, float thickness, const Color& color);
-    static void DrawPolyline(Renderer& r, std::span<const Vector2> points, float thickness,
-                             const Color& color, bool closed = false);
 
     // Gradients by vertex colour.
     static void FillRectGradient(Renderer& r, const Rect& rect, const Color& from, const Color& to,

@@ -20,8 +20,6 @@ public:
     Transform* GetChild(int index) const;
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
-    void SetAsLastSibling();
-    void SetAsFirstSibling();
     // A direct child by name, or a path "a/b/c" of names.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* other) const;

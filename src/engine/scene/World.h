@@ -43,8 +43,6 @@ public:
 
     std::vector<GameObject*> RootObjects(const Scene* scene) const;
     std::vector<GameObject*> AllObjects() const;
-    size_t objectCount() const { return objects_.size(); }
-    size_t componentCount() const { return components_.size(); }
 
     // Runs fn(c) catching what escapes, logging it as an exception that names the object.
     static void Guard(Component& c, const char* hook, const std::function<void()>& fn);

@@ -32,7 +32,6 @@ class TimeSpan {
     static TimeSpan FromMinutes(double value);
     static TimeSpan FromSeconds(double value);
     static TimeSpan FromMilliseconds(double value);
-    static constexpr TimeSpan FromTicks(int64_t value) { return TimeSpan(value); }
     static constexpr TimeSpan Zero() { return TimeSpan(0); }
     static constexpr TimeSpan MaxValue() { return TimeSpan(INT64_MAX); }
     static constexpr TimeSpan MinValue() { return TimeSpan(INT64_MIN); }
@@ -109,7 +108,6 @@ class DateTime {
     int Second() const { return static_cast<int>(Ticks() / TimeSpan::TicksPerSecond % 60); }
     int Millisecond() const { return static_cast<int>(Ticks() / TimeSpan::TicksPerMillisecond % 1000); }
     DateTime Date() const; // midnight of the same day, same kind
-    TimeSpan TimeOfDay() const { return TimeSpan(Ticks() % TimeSpan::TicksPerDay); }
 
     // Throw std::out_of_range when the result leaves the calendar. Fractions below one tick are
     // truncated towards zero (.NET 7 and later).

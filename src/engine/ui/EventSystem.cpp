@@ -88,12 +88,6 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) const
     return UISystem::Current().RaycastAll(UISystem::Current().ScreenToPixel(screenPosition));
 }
 
-bool EventSystem::IsPointerOverGameObject(int pointerId) const {
-    auto it = pointers_.find(pointerId);
-    if (it == pointers_.end()) return false;
-    return it->second.pointerEnter.get() != nullptr;
-}
-
 PointerEventData& EventSystem::Data(int pointerId) {
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end()) {

@@ -42,8 +42,6 @@ class EventSystem : public Component {
     void SetSelectedGameObject(GameObject* obj, bool showFocus = false);
     bool showingFocus() const { return showFocus_ && currentSelectedGameObject(); }
 
-    // Is the pointer (mouse -1, finger id) over a raycast target?
-    bool IsPointerOverGameObject(int pointerId = -1) const;
     // Every raycast target under a screen point (y up), topmost first.
     std::vector<RaycastResult> RaycastAll(Vector2 screenPosition) const;
 

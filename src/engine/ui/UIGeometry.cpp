@@ -113,12 +113,3 @@ Rect RectTransformUtility::PixelRect(const RectTransform& rt) {
     if (!p) return {};
     return UIGeometry::Bounds(p->matrix, p->pixelRect);
 }
-
-Vector2 RectTransformUtility::LocalPointToScreenPoint(const RectTransform& rt, Vector2 localPoint) {
-    auto p = UIGeometry::Place(rt);
-    if (!p) return {};
-    Vector2 pivot{p->pixelRect.x + rt.pivot.x * p->pixelRect.width,
-                  p->pixelRect.y + (1 - rt.pivot.y) * p->pixelRect.height};
-    Vector2 px = p->matrix.Apply({pivot.x + localPoint.x * p->scale, pivot.y - localPoint.y * p->scale});
-    return UISystem::Current().PixelToScreen(px);
-}

@@ -42,6 +42,4 @@ struct RectTransformUtility {
                                                    Vector2& localPoint);
     // The element's on-screen bounding box in pixels (origin top-left, y down).
     static Rect PixelRect(const RectTransform& rt);
-    // A point of the element's own space (relative to its pivot) as a screen point.
-    static Vector2 LocalPointToScreenPoint(const RectTransform& rt, Vector2 localPoint);
 };

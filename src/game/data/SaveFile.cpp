@@ -89,10 +89,6 @@ void SaveFile::WriteBytes(const std::string& path, const std::vector<uint8_t>& b
         throw std::runtime_error(error);
 }
 
-std::optional<std::string> SaveFile::KeepAside(const std::string& path) {
-    return KeepFileAside(path, ".corrupt-");
-}
-
 bool SaveFile::SaveData(std::string_view fileName, const GameData& data, std::string* failure) {
     std::string name(fileName);
     std::string path = FileNameToPath(name + ".gd");

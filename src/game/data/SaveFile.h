@@ -50,11 +50,6 @@ class SaveFile {
     // `bytes` through WriteFileAtomic: regular files only.
     static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-    // Keeps the bytes of `path` under the first free "<path>.corrupt-<n>" (n from 1): a hard
-    // link, so the original stays in place, or where links fail a rename (never a copy).
-    // Returns the new name, or none when that failed.
-    static std::optional<std::string> KeepAside(const std::string& path);
-
     // A short reason for a read that did not give the bytes ("cannot open: ...", "not a regular
     // file", "file too large (...)", "cannot read: ...").
     static std::string Describe(const FileReadResult& r);

@@ -31,7 +31,6 @@ class UIConfetti : public Graphic {
     void Play();
     void Clear() { pieces_.clear(); }
     bool isPlaying() const { return !pieces_.empty(); }
-    int pieceCount() const { return static_cast<int>(pieces_.size()); }
 
     void Update() override;
     void Draw(const UIDrawContext& ctx, const Rect& screenRect) override;

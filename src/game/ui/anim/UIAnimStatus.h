@@ -5,17 +5,3 @@ enum class UIAnimStatus { IsHide = 0, IsAnimationShow = 1, IsAnimationHide = 2, 
 
 // The two combo animations of the score widget.
 enum class UIAnimType { Scale = 0, Zoom = 1 };
-
-inline const char* UIAnimStatusName(UIAnimStatus s) {
-    switch (s) {
-    case UIAnimStatus::IsHide:
-        return "IsHide";
-    case UIAnimStatus::IsAnimationShow:
-        return "IsAnimationShow";
-    case UIAnimStatus::IsAnimationHide:
-        return "IsAnimationHide";
-    case UIAnimStatus::IsShow:
-        return "IsShow";
-    }
-    return "Unknown";
-}
