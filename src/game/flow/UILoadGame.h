@@ -4,6 +4,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 
 class Image;
 class Slider;
@@ -12,11 +13,10 @@ class UIAnimation;
 
 // The loading screen with its progress bar. Everything is static: the progress lives on even
 // without a screen, so the loading loops that advance it always come to an end.
-class UILoadGame : public Component {
+class UILoadGame : public Component, public SingleInstance<UILoadGame> {
   public:
     using Action = std::function<void()>;
 
-    static inline Ref<UILoadGame> instance;
     // Loading progress, 0 to 1.
     static inline float currentProcess = 0;
 
@@ -42,5 +42,4 @@ class UILoadGame : public Component {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 };

@@ -4,6 +4,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 #include "game/ui/anim/UIAnimation.h"
 
 class IAnimator;
@@ -11,11 +12,10 @@ class Text;
 
 // The menu shown while the game is Idle: the level to play, Play, the shop, the lucky wheel, a
 // random gift, and a tutorial hint on the first plays.
-class UIMainScreen : public Component {
+class UIMainScreen : public Component, public SingleInstance<UIMainScreen> {
   public:
     using Action = std::function<void()>;
 
-    static inline Ref<UIMainScreen> Instance;
 
     Ref<UIAnimation> anim;
     Ref<Text> levelText;
