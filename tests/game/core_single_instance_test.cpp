@@ -8,26 +8,23 @@ namespace {
 
 // The usual rule: the newest copy becomes the instance.
 class NewestWins : public Component, public SingleInstance<NewestWins> {
-protected:
+  protected:
     void Awake() override { RegisterInstance(); }
 };
 
 // The first copy stays; a later one removes itself.
 class FirstStays : public Component, public SingleInstance<FirstStays> {
-protected:
+  protected:
     void Awake() override {
         if (!ClaimInstance()) Destroy(this);
     }
 };
 
 class SingleInstanceTest : public EngineFixture {
-protected:
+  protected:
     SingleInstanceTest() { engine().Step(); }
 
-    template <class T>
-    T* Place(const char* name) {
-        return GameObject::Create(name)->AddComponent<T>();
-    }
+    template <class T> T* Place(const char* name) { return GameObject::Create(name)->AddComponent<T>(); }
     void Remove(Component* c) {
         Destroy(&c->gameObject());
         engine().Step();

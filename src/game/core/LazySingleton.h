@@ -11,9 +11,8 @@
 // itself), and callers go through Instance(), which creates the component when none exists.
 // T names its scene object with `static constexpr const char* TypeName`. Once the registered
 // instance is destroyed it stays gone for the rest of the run: Instance() returns null.
-template <class T>
-class LazySingleton : public Component, public SingleInstance<T> {
-public:
+template <class T> class LazySingleton : public Component, public SingleInstance<T> {
+  public:
     static T* Instance() {
         SyncSession();
         if (singletonDestroyed) {
@@ -30,7 +29,7 @@ public:
         return instance.get();
     }
 
-protected:
+  protected:
     // Only through Instance(), which creates the component on demand.
     using SingleInstance<T>::instance;
 
@@ -48,7 +47,7 @@ protected:
 
     static inline bool singletonDestroyed = false;
 
-private:
+  private:
     // A new Engine is a new run: what the previous one destroyed does not carry over.
     static void SyncSession() {
         uint64_t now = RuntimeSession::Current();

@@ -11,12 +11,11 @@
 // Engine destroys every object of the previous run, so a new run starts with none as well.
 // Types that need more build on this and say so: LazySingleton (created on first use, none once
 // destroyed), ObjectPool (found or created), GameManagerBase (also sets the frame rate).
-template <class T>
-class SingleInstance {
-public:
+template <class T> class SingleInstance {
+  public:
     static inline Ref<T> instance;
 
-protected:
+  protected:
     SingleInstance() = default;
     ~SingleInstance() = default;
 
@@ -31,6 +30,6 @@ protected:
         return true;
     }
 
-private:
+  private:
     T* Self() { return static_cast<T*>(this); }
 };
