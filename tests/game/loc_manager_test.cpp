@@ -187,12 +187,12 @@ TEST_F(LocManagerTest, OnlyTheFirstManagerIsTheInstanceAndANewRunForgetsIt) {
     WriteLang("en-UK", {{"a", "A"}});
     LocalizedManager* first = AddManager("First");
     LocalizedManager* second = AddManager("Second");
-    EXPECT_EQ(LocalizedManager::instance(), first);
-    EXPECT_NE(LocalizedManager::instance(), second);
+    EXPECT_EQ(LocalizedManager::instance.get(), first);
+    EXPECT_NE(LocalizedManager::instance.get(), second);
     FirstFrame();
     EXPECT_EQ(LocalizedManager::Key("a"), "A");
     Restart();
-    EXPECT_EQ(LocalizedManager::instance(), nullptr);
+    EXPECT_EQ(LocalizedManager::instance.get(), nullptr);
     EXPECT_EQ(LocalizedManager::Key("a"), "...");
     EXPECT_TRUE(LocalizedManager::uiTextList().empty());
 }

@@ -27,7 +27,7 @@ class SoundTest : public EngineFixture {
     }
     std::vector<AudioSource*> Temps(const std::string& clip) const {
         std::vector<AudioSource*> out;
-        for (Transform* t : SoundManager::instance()->transform().children())
+        for (Transform* t : SoundManager::instance->transform().children())
             if (t->gameObject().name() == "TempAudio - " + clip)
                 out.push_back(t->gameObject().GetComponent<AudioSource>());
         return out;

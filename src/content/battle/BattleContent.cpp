@@ -28,8 +28,8 @@ void EnsureManagers(GameObject& holder) {
         obj->AddComponent<EventSystem>()->sendNavigationEvents = false;
         obj->AddComponent<GestureSource>();
     }
-    if (!SoundManager::instance()) GameObject::Create("SoundManager", &holder)->AddComponent<SoundManager>();
-    if (!MusicManager::instance()) {
+    if (!SoundManager::instance) GameObject::Create("SoundManager", &holder)->AddComponent<SoundManager>();
+    if (!MusicManager::instance) {
         GameObject* obj = GameObject::Create("MusicManager", &holder);
         obj->AddComponent<AudioSource>();
         auto* music = obj->AddComponent<MusicManager>();

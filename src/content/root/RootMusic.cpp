@@ -20,7 +20,7 @@ void RootMusic::OnGameStateChanged(GameState current, GameState last, const std:
 }
 
 void RootMusic::Switch(const std::string& track) {
-    MusicManager* music = MusicManager::instance().get();
+    MusicManager* music = MusicManager::instance.get();
     if (!music) return;
     if (current_ != track) {
         current_ = track;

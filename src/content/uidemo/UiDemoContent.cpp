@@ -41,7 +41,7 @@ constexpr float kGridRow = 112;
 
 void EnsureManagers() {
     if (Engine* engine = Engine::Current(); engine && RenderSystem::Current()) InstallUI(*engine);
-    if (!LocalizedManager::instance()) GameObject::Create("Localization")->AddComponent<LocalizedManager>();
+    if (!LocalizedManager::instance) GameObject::Create("Localization")->AddComponent<LocalizedManager>();
     if (!EventSystem::Current()) {
         GameObject* input = GameObject::Create("EventSystem");
         input->AddComponent<EventSystem>();
@@ -171,7 +171,7 @@ void Build() {
     ToastViews::BuildPopupMes(canvas);
     ToastViews::BuildToast(canvas);
 
-    if (!SoundManager::instance()) {
+    if (!SoundManager::instance) {
         GameObject* sound = GameObject::Create("SoundManager");
         sound->AddComponent<SoundManager>()->soundToggle = settings.sound;
     }

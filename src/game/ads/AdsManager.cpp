@@ -79,19 +79,15 @@ void AdsManager::lastTimeShowAd(DateTime value) {
 void AdsManager::Awake() {
     try {
         SyncSession();
-        if (instance && instance.get() != this) {
+        // The first one stays; a later copy removes its whole object.
+        if (!ClaimInstance()) {
             Destroy(&gameObject());
             return;
         }
-        instance = this;
         DontDestroyOnLoad(&gameObject());
     } catch (const std::exception& e) {
         Log::Error(std::string("[AdsManager] Exception: ") + e.what());
     }
-}
-
-void AdsManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
 }
 
 void AdsManager::CheckInstance() {

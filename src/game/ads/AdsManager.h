@@ -13,12 +13,13 @@
 #include "game/ads/AdMediation.h"
 #include "game/ads/AdType.h"
 #include "game/analytics/FirebaseManager.h"
+#include "game/core/SingleInstance.h"
 
 // The one front through which every screen asks for an advertisement. This build carries no
 // mediation adapter: start-up finishes at once and every show request answers ShowNotAvailable
 // (or ShowNotTime for players who do not see ads) through its callback, exactly once, with the
 // notices, status records and analytics events a real "not ready" answer produces.
-class AdsManager : public Component {
+class AdsManager : public Component, public SingleInstance<AdsManager> {
   public:
     // (event, type): exactly one call per show request; absent callbacks are allowed.
     using AdsCallback = std::function<void(AdEvent, AdType)>;
@@ -27,7 +28,6 @@ class AdsManager : public Component {
     // Scene settings: the first network is the default mediation.
     std::vector<AdMediation> adsNetWork{AdMediation::IRON};
 
-    static inline Ref<AdsManager> instance;
     static inline bool IsInit = false;
     static inline int32_t totalInterSuccess = 0, totalRewardSuccess = 0, totalSuccess = 0;
     static inline AdEvent LastAdEvent = AdEvent::Load;
@@ -81,7 +81,6 @@ class AdsManager : public Component {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     static void SyncSession();

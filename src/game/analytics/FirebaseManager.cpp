@@ -50,7 +50,6 @@ void FirebaseManager::SyncSession() {
     uint64_t now = RuntimeSession::Current();
     if (Session() == now) return;
     Session() = now;
-    instance.reset();
     AnalyticStatus = RemoteStatus = MessageStatus = FirebaseStatus::Initialing;
     DefaultRemoteConfig.clear();
 }
@@ -58,11 +57,11 @@ void FirebaseManager::SyncSession() {
 void FirebaseManager::Awake() {
     try {
         SyncSession();
-        if (instance && instance.get() != this) {
+        // The first one stays; a later copy removes its whole object.
+        if (!ClaimInstance()) {
             Destroy(&gameObject());
             return;
         }
-        instance = this;
         DontDestroyOnLoad(&gameObject());
         DataServices::setUser = [](std::string_view title, std::string_view value) {
             SetUser(std::string(title), std::string(value));
@@ -74,10 +73,6 @@ void FirebaseManager::Awake() {
 
 void FirebaseManager::Start() {
     if (initAtStart && instance.get() == this) StartRoutine(DoCheckStatus({}, 2.5f));
-}
-
-void FirebaseManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
 }
 
 FirebaseStatus FirebaseManager::Status() {

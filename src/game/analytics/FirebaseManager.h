@@ -11,6 +11,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/analytics/FirebaseStatus.h"
+#include "game/core/SingleInstance.h"
 
 // Event parameters in the order they are given: text keys to boxed values.
 using FirebaseParams = std::vector<std::pair<std::string, std::any>>;
@@ -19,7 +20,7 @@ using FirebaseParams = std::vector<std::pair<std::string, std::any>>;
 // the remote values. This build ships no analytics or remote-configuration service, so the
 // start-up check answers "unavailable" at once, analytics stays gated (each call logs why it sent
 // nothing) and the remote fetch reports UnAvailable at once, leaving the authored values in place.
-class FirebaseManager : public Component {
+class FirebaseManager : public Component, public SingleInstance<FirebaseManager> {
   public:
     using StatusCallback = std::function<void(FirebaseStatus)>;
 
@@ -27,7 +28,6 @@ class FirebaseManager : public Component {
     bool initAtStart = true;
     FirebaseStatus status = FirebaseStatus::UnAvailable;
 
-    static inline Ref<FirebaseManager> instance;
     static inline bool isDebugMode = false;
     static inline FirebaseStatus AnalyticStatus = FirebaseStatus::Initialing;
     static inline FirebaseStatus RemoteStatus = FirebaseStatus::Initialing;
@@ -57,7 +57,6 @@ class FirebaseManager : public Component {
   protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
   private:
     static void SyncSession();

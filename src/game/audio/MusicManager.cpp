@@ -22,7 +22,6 @@ constexpr float kSwitchFade = 0.25f;
 // Process-wide state belongs to one run of the runtime: a new Engine starts afresh.
 struct MusicState {
     uint64_t session = 0;
-    Ref<MusicManager> instance;
     std::shared_ptr<AudioClip> audioClip;
 };
 
@@ -31,7 +30,6 @@ MusicState& S() {
     uint64_t now = RuntimeSession::Current();
     if (s.session != now) {
         s.session = now;
-        s.instance.reset();
         s.audioClip.reset();
     }
     return s;
@@ -45,12 +43,9 @@ void Call(const MusicManager::StartAction& action, bool started) {
 }
 } // namespace
 
-Ref<MusicManager>& MusicManager::instance() {
-    return S().instance;
-}
 
 void MusicManager::Awake() {
-    instance() = this;
+    RegisterInstance();
     if (!audioSourceReal) audioSourceReal = GetComponent<AudioSource>();
 }
 
@@ -77,12 +72,12 @@ bool MusicManager::ToggleOn(const MusicManager* self) {
 }
 
 AudioSource* MusicManager::AudioSourceReal() {
-    MusicManager* self = instance().get();
+    MusicManager* self = instance.get();
     return self ? self->audioSourceReal.get() : nullptr;
 }
 
 float MusicManager::MaxVolume() {
-    MusicManager* self = instance().get();
+    MusicManager* self = instance.get();
     return self ? self->maxVolume : 1.0f;
 }
 
@@ -104,7 +99,7 @@ bool MusicManager::IsPlaying() {
 }
 
 bool MusicManager::IsOn() {
-    MusicManager* self = instance().get();
+    MusicManager* self = instance.get();
     return !self || !self->musicToggle || self->musicToggle->isOn();
 }
 
@@ -161,7 +156,7 @@ void MusicManager::FadeIn(DoneAction actionOnDone, float volume, float fadeTime)
     AudioSource* source = AudioSourceReal();
     if (!source) return;
     Tween::Kill(TweenId);
-    if (!ToggleOn(instance().get())) return;
+    if (!ToggleOn(instance.get())) return;
     FadeVolume(*source, volume, fadeTime, std::move(actionOnDone));
 }
 
@@ -185,7 +180,7 @@ void MusicManager::SetPitch(float pitch, float timeAnim, DoneAction actionOnDone
                            pitch, timeAnim);
     tween->SetId(TweenId)->SetTarget(static_cast<const Object*>(source));
     tween->OnUpdate([source, onUpdate = std::move(onUpdate)] {
-        if (onUpdate && ToggleOn(instance().get())) onUpdate(source->volume());
+        if (onUpdate && ToggleOn(instance.get())) onUpdate(source->volume());
     });
     if (actionOnDone) tween->OnComplete(std::move(actionOnDone));
 }
@@ -221,7 +216,7 @@ void MusicManager::PlayNow(StartAction actionOnDone, float time, bool loop, floa
 }
 
 void MusicManager::WaitAudioPlay(StartAction actionOnDone, float time, float fadeTime) {
-    MusicManager* self = instance().get();
+    MusicManager* self = instance.get();
     if (!self) return;
     if (self->hasWaitRoutine_) self->StopRoutine(self->WaitAudioPlayRoutine);
     self->WaitAudioPlayRoutine = self->StartRoutine(DoWaitAudioPlay(std::move(actionOnDone), time, fadeTime));
@@ -294,7 +289,7 @@ Routine MusicManager::DoPlay(std::string fileName, bool autoPlay, StartAction on
 }
 
 Routine MusicManager::Load(LoadAction actionOnDone, std::string fileId, std::string, bool autoPlay, bool) {
-    MusicManager* self = instance().get();
+    MusicManager* self = instance.get();
     if (fileId.empty()) {
         if (self) Init(nullptr, self->defaultClip, true, kSwitchFade);
         co_return;

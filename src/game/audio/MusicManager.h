@@ -8,6 +8,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 #include "game/core/FileStatus.h"
 
 class AudioClip;
@@ -19,7 +20,7 @@ class Toggle;
 // clip, load "tracks/" + id, confirm that playback really started). Every volume, pitch and
 // delayed-start animation carries the tween id "AudioSourceReal", so a new one stops the others.
 // The static operations do nothing without an instance.
-class MusicManager : public Component {
+class MusicManager : public Component, public SingleInstance<MusicManager> {
   public:
     using ClipChangedDelegate = Delegate<void(const std::string&)>;
     using DoneAction = std::function<void()>;
@@ -35,7 +36,6 @@ class MusicManager : public Component {
     float maxVolume = 0.75f;
     RoutineHandle WaitAudioPlayRoutine = 0;
 
-    static Ref<MusicManager>& instance();
     // Playback position lead (seconds) a start needs before it counts as confirmed.
     static inline float latency = 0;
     // Raised with the new clip's name whenever the current clip changes.

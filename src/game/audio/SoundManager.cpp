@@ -17,7 +17,6 @@ const std::vector<std::string> kClipExtensions{".wav", ".ogg", ".flac", ".mp3"};
 // Process-wide state belongs to one run of the runtime: a new Engine starts afresh.
 struct SoundState {
     uint64_t session = 0;
-    Ref<SoundManager> instance;
     std::map<std::string, std::shared_ptr<AudioClip>> allSounds;
     std::vector<SoundManager::SoundObj> soundObjList;
 };
@@ -27,7 +26,6 @@ SoundState& S() {
     uint64_t now = RuntimeSession::Current();
     if (s.session != now) {
         s.session = now;
-        s.instance.reset();
         s.soundObjList.clear();
         s.allSounds.clear();
     }
@@ -41,9 +39,6 @@ SoundManager::SoundObj::SoundObj(const std::string& name, Transform* parent) {
     aSource = obj->AddComponent<AudioSource>();
 }
 
-Ref<SoundManager>& SoundManager::instance() {
-    return S().instance;
-}
 std::map<std::string, std::shared_ptr<AudioClip>>& SoundManager::allSounds() {
     return S().allSounds;
 }
@@ -52,11 +47,11 @@ std::vector<SoundManager::SoundObj>& SoundManager::soundObjList() {
 }
 
 std::string SoundManager::TAG() {
-    return instance() ? "[SoundManager] " : "";
+    return instance ? "[SoundManager] " : "";
 }
 
 void SoundManager::Awake() {
-    instance() = this;
+    RegisterInstance();
     parrentTransform = &transform();
 }
 
@@ -80,7 +75,7 @@ bool SoundManager::Muted() const {
 }
 
 void SoundManager::Play(const std::string& fileName) {
-    SoundManager* self = instance().get();
+    SoundManager* self = instance.get();
     if (!self || fileName.empty() || self->Muted()) return;
     auto& cache = allSounds();
     auto it = cache.find(fileName);
@@ -102,7 +97,7 @@ void SoundManager::Play(const std::string& fileName) {
 
 void SoundManager::LoadAllSounds(const std::string& path) {
     std::string folder = path;
-    if (folder.empty()) folder = instance() ? instance()->soundPath : "Sounds";
+    if (folder.empty()) folder = instance ? instance->soundPath : "Sounds";
     auto files = Resources::ListFolder(folder, kClipExtensions);
     if (files.empty()) {
         Log::Error("[LoadAllSounds] " + folder + " is not correct!?");

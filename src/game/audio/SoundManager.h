@@ -7,6 +7,7 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 
 class AudioClip;
 class AudioSource;
@@ -16,7 +17,7 @@ class Toggle;
 // Plays short effects by name from the "Sounds" resources folder, as overlapping one-shots at a
 // fixed volume. Clips are cached by name; a name not cached yet is loaded on demand. The sound
 // toggle mutes everything.
-class SoundManager : public Component {
+class SoundManager : public Component, public SingleInstance<SoundManager> {
   public:
     // An audio object of the optional pool, or a temporary one.
     struct SoundObj {
@@ -34,7 +35,6 @@ class SoundManager : public Component {
     int soundObjTempList = 10;
     Ref<Transform> parrentTransform;
 
-    static Ref<SoundManager>& instance();
     static std::map<std::string, std::shared_ptr<AudioClip>>& allSounds();
     static std::vector<SoundObj>& soundObjList();
     // "[SoundManager] ", or "" without an instance.

@@ -45,13 +45,9 @@ std::vector<std::string> FileExtend::ExtensionsOf(ResourceKind kind) {
 }
 
 void FileExtend::Awake() {
-    instance = this;
+    RegisterInstance();
     // Downloads move on only while the network is pumped each frame.
     if (Engine* engine = Engine::Current()) InstallNet(*engine);
-}
-
-void FileExtend::OnDestroy() {
-    if (instance == this) instance.reset();
 }
 
 bool FileExtend::IsSafeFileName(std::string_view fileName) {

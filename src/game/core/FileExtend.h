@@ -21,6 +21,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/core/FileStatus.h"
+#include "game/core/SingleInstance.h"
 
 // A text file from the built-in resources.
 struct TextAsset {
@@ -35,7 +36,7 @@ struct TextAsset {
 //
 // File names are relative to the data folder: an empty name, an absolute path or one with ".."
 // is refused with Fail and an error line.
-class FileExtend : public Component {
+class FileExtend : public Component, public SingleInstance<FileExtend> {
   public:
     using Bytes = std::vector<std::byte>;
     using AudioClipPtr = std::shared_ptr<AudioClip>;
@@ -45,7 +46,6 @@ class FileExtend : public Component {
     using TextAssetPtr = std::shared_ptr<TextAsset>;
     template <class T> using ResultCallback = std::function<void(T, FileStatus)>;
 
-    static inline Ref<FileExtend> instance;
     // The current file download of DODownload; one for the whole process.
     static inline std::shared_ptr<WebRequest> request;
     // Last reachability read by NetworkType.
@@ -56,7 +56,6 @@ class FileExtend : public Component {
     static inline float loadTimeOut = 5.0f;
 
     void Awake() override;
-    void OnDestroy() override;
 
     // The data folder joined with `fileName`; "" (with an error line) for a refused name.
     static std::string FileNameToPath(std::string_view fileName);

@@ -4,13 +4,15 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/RuntimeSession.h"
+#include "game/core/SingleInstance.h"
 
 // Base of a component that exists once and is created on first use when no scene placed it.
+// Built on SingleInstance, with two differences: the first copy stays (a later one destroys
+// itself), and callers go through Instance(), which creates the component when none exists.
 // T names its scene object with `static constexpr const char* TypeName`. Once the registered
 // instance is destroyed it stays gone for the rest of the run: Instance() returns null.
-template <class T>
-class LazySingleton : public Component {
-public:
+template <class T> class LazySingleton : public Component, public SingleInstance<T> {
+  public:
     static T* Instance() {
         SyncSession();
         if (singletonDestroyed) {
@@ -27,35 +29,31 @@ public:
         return instance.get();
     }
 
-protected:
+  protected:
+    // Only through Instance(), which creates the component on demand.
+    using SingleInstance<T>::instance;
+
     // Derived classes with their own handlers call these first.
     void Awake() override {
         SyncSession();
-        T* self = static_cast<T*>(this);
-        if (!instance && !singletonDestroyed) {
-            instance = self;
-        } else if (instance.get() != self) {
-            Destroy(this);
+        if (singletonDestroyed || !this->ClaimInstance()) {
+            if (instance.get() != static_cast<T*>(this)) Destroy(this);
         }
     }
+    // Only the registered one's destruction counts; the handle itself reads null from then on.
     void OnDestroy() override {
-        if (instance.get() == static_cast<T*>(this)) {
-            singletonDestroyed = true;
-            instance.reset();
-        }
+        if (instance.get() == static_cast<T*>(this)) singletonDestroyed = true;
     }
 
-    static inline Ref<T> instance;
     static inline bool singletonDestroyed = false;
 
-private:
+  private:
     // A new Engine is a new run: what the previous one destroyed does not carry over.
     static void SyncSession() {
         uint64_t now = RuntimeSession::Current();
         if (now == session) return;
         session = now;
         singletonDestroyed = false;
-        instance.reset();
     }
     static inline uint64_t session = 0;
 };

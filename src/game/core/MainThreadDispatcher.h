@@ -38,5 +38,7 @@ private:
     // Recursive: actions run while the lock is held and may enqueue.
     static inline std::recursive_mutex queueLock;
     static inline std::deque<Action> _executionQueue;
+    // Not a SingleInstance handle: Instance() is read from other threads, which a weak handle does
+    // not allow. Same rules otherwise, except that the first dispatcher stays.
     static inline std::atomic<MainThreadDispatcher*> _instance{nullptr};
 };

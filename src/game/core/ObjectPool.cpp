@@ -50,9 +50,9 @@ ObjectPool* FindLoadedPool() {
 } // namespace
 
 ObjectPool& ObjectPool::instance() {
-    if (_instance) return *_instance;
+    if (ObjectPool* registered = SingleInstance::instance.get()) return *registered;
     if (ObjectPool* found = FindLoadedPool()) {
-        _instance = found;
+        found->RegisterInstance();
         return *found;
     }
     // Pools live until the process ends, whichever scene was active when the first one was asked for.
@@ -65,7 +65,7 @@ ObjectPool& ObjectPool::instance() {
 }
 
 void ObjectPool::Awake() {
-    _instance = this;
+    RegisterInstance();
     if (startupPoolMode == StartupPoolMode::OnCreate) CreateStartupPools();
 }
 

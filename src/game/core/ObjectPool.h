@@ -9,6 +9,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/core/PrefabRef.h"
+#include "game/core/SingleInstance.h"
 #include "game/core/StartupPool.h"
 #include "game/core/StartupPoolMode.h"
 
@@ -16,7 +17,7 @@
 // pool was created for it; other spawns make a new copy each time and recycling destroys them.
 // Pooled copies wait inactive under the pool's own object. Main thread only.
 // A null prefab or object is a programming error (std::invalid_argument), except for CreatePool.
-class ObjectPool : public Component {
+class ObjectPool : public Component, public SingleInstance<ObjectPool> {
 public:
     explicit ObjectPool(StartupPoolMode mode = StartupPoolMode::OnCreate, std::vector<StartupPool> pools = {})
         : startupPoolMode(mode), startupPools(std::move(pools)) {}
@@ -25,6 +26,8 @@ public:
     std::vector<StartupPool> startupPools;
 
     // The registered pool, else the first one in the loaded scenes, else a new "ObjectPool" object.
+    // The one single instance reached by a call: it finds or creates, so it is an operation built on
+    // SingleInstance's handle (which it hides) rather than the plain field.
     static ObjectPool& instance();
 
     static void CreateStartupPools();
@@ -88,7 +91,6 @@ private:
     void CollectSpawned(Prefab* prefab, std::vector<GameObject*>& out);
     Routine RemoveAfterDelay(std::string name);
 
-    static inline Ref<ObjectPool> _instance;
     // Scratch list of RecycleAll.
     static inline std::vector<GameObject*> tempList;
 

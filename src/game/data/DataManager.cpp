@@ -72,12 +72,8 @@ template <class T> std::shared_ptr<T> LoadCatalogue(std::string_view path) {
 }
 
 void DataManager::Awake() {
-    instance = this;
+    RegisterInstance();
     LoadMissingAssets();
-}
-
-void DataManager::OnDestroy() {
-    if (instance == this) instance.reset();
 }
 
 void DataManager::LoadMissingAssets() {

@@ -10,6 +10,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 #include "game/data/CarpetsAsset.h"
 #include "game/data/CeillingAsset.h"
 #include "game/data/ChairsAsset.h"
@@ -32,7 +33,7 @@
 // A save file that exists but cannot be opened turns saving off for the session (it is never
 // written over). A failed write is reported once and retried with a growing pause (1 s doubling
 // to a minute, real time) while the data stays in memory; the quit save always tries.
-class DataManager : public Component {
+class DataManager : public Component, public SingleInstance<DataManager> {
   public:
     // Scene settings. Awake loads what the scene left unset from assets/data.
     std::shared_ptr<::LevelAsset> levelAsset;
@@ -48,7 +49,6 @@ class DataManager : public Component {
     std::shared_ptr<TablesAsset> tablesAsset;
     std::shared_ptr<LampsAsset> lampsAsset;
 
-    static inline Ref<DataManager> instance;
     static inline int32_t selectedLevel = -1; // -1: the frontier level
     static inline bool IsFirstTime = false;
     static inline bool adInterOrRewardClicked = false;
@@ -75,7 +75,6 @@ class DataManager : public Component {
     void ResetAndUpdateData();
 
     void Awake() override;
-    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void Update() override;

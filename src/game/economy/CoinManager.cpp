@@ -15,14 +15,13 @@ constexpr int kMaxParticles = 10;
 } // namespace
 
 void CoinManager::Awake() {
-    instance = this;
+    RegisterInstance();
     dataLoaded_ = DataManager::OnLoaded.Subscribe(Delegate<void(::GameData*)>(this, &CoinManager::OnDataLoaded));
 }
 
 // The balance event outlives scenes; a destroyed counter must not hear it again.
 void CoinManager::OnDestroy() {
     dataLoaded_.Reset();
-    if (instance == this) instance.reset();
 }
 
 void CoinManager::OnDataLoaded(::GameData*) {

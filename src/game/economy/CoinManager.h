@@ -6,6 +6,7 @@
 #include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 
 class GameData;
 class ParticleLockAt;
@@ -16,7 +17,7 @@ enum class AdEvent;
 // The one way coins are gained and spent: it changes the player's balance, counts the coin
 // counter up or down to it, and flies coins to the counter for gains that come from somewhere on
 // screen. It also pays the coins of a watched rewarded advert.
-class CoinManager : public Component {
+class CoinManager : public Component, public SingleInstance<CoinManager> {
   public:
     using StatusAction = std::function<void(AdEvent)>;
 
@@ -24,7 +25,6 @@ class CoinManager : public Component {
     Ref<ParticleLockAt> particle;
     Ref<Transform> defaultTarget;
 
-    static inline Ref<CoinManager> instance;
 
     static UITextNumber* Number();
     static ParticleLockAt* Particle();

@@ -4,20 +4,26 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 #include "game/flow/GameStateManager.h"
 
 // Base of the managers that follow the global game state: each state change becomes a call of
-// one named operation. T is the concrete manager; it registers as instance of T when created.
+// one named operation. T is the concrete manager, reached as T::instance (SingleInstance, the
+// newest wins). Creating a manager also sets the game's frame rate: vertical sync off, 60 frames
+// per second (UseGameFrameRate).
 // A failure inside an operation stays here, so the other subscribers still hear of the change.
-template <class T> class GameManagerBase : public Component {
+template <class T> class GameManagerBase : public Component, public SingleInstance<T> {
   public:
-    static inline Ref<T> instance;
     static constexpr const char* GameTweenId = "GAME_TWEEN_ID";
 
   protected:
     // Overrides call the base first.
     void Awake() override {
-        instance = static_cast<T*>(this);
+        this->RegisterInstance();
+        // The managers run the game, so the game's pacing starts with them.
+        UseGameFrameRate();
+    }
+    static void UseGameFrameRate() {
         Application::vSyncCount(0);
         Application::targetFrameRate(60);
     }

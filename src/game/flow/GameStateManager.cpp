@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 void GameStateManager::Awake() {
-    instance = this;
+    RegisterInstance();
 }
 
 bool GameStateManager::isBusyBeforeThisFrame() {

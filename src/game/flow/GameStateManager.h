@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 #include "game/flow/GameState.h"
 
 // A subscriber of state changes: (current, last, data).
@@ -17,9 +18,8 @@ using StateDelegate = Delegate<void(GameState, GameState, const std::any&)>;
 // notification runs to completion at once, and the outer notification then goes on with its
 // older values. Nothing is caught: a failing subscriber stops the notification and the failure
 // reaches the requester.
-class GameStateManager : public Component {
+class GameStateManager : public Component, public SingleInstance<GameStateManager> {
   public:
-    static inline Ref<GameStateManager> instance;
     static inline Event<GameState, GameState, const std::any&> OnStateChanged;
     // The data given with the most recent request (empty for none).
     static inline std::any stateChangedData;

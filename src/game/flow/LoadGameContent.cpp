@@ -11,11 +11,7 @@
 #include "game/ui/toast/UIToast.h"
 
 void LoadGameContent::Awake() {
-    instance = this;
-}
-
-void LoadGameContent::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    RegisterInstance();
 }
 
 void LoadGameContent::PrepairDataToPlay() {

@@ -2,19 +2,18 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 
 // Prepares a run: moves the state to Init, shows the loading screen, swaps in the battle scene
 // and, once it has had a frame, requests Ready.
-class LoadGameContent : public Component {
+class LoadGameContent : public Component, public SingleInstance<LoadGameContent> {
   public:
-    static inline Ref<LoadGameContent> instance;
 
     // Starts the preparation on the registered instance; without one it logs and does nothing.
     static void PrepairDataToPlay();
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     Routine DoPrepairDataToPlay();

@@ -15,7 +15,7 @@ void SceneSwapOperation::Awaiter::await_suspend(std::coroutine_handle<> h) const
 }
 
 void SceneHelper::Awake() {
-    instance = this;
+    RegisterInstance();
     // A new helper belongs to a new run of the runtime: nothing of an earlier one is loading.
     isLoaded_ = false;
     swapsRunning_ = 0;
@@ -26,7 +26,6 @@ void SceneHelper::Awake() {
 void SceneHelper::OnDestroy() {
     sceneLoaded_.Reset();
     sceneUnloaded_.Reset();
-    if (instance.get() == this) instance.reset();
 }
 
 void SceneHelper::OnSceneLoaded(Scene* scene, LoadSceneMode) {

@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/SingleInstance.h"
 
 // A scene swap started with SceneHelper::DoLoadSceneAsync; `co_await *op` inside a routine (keep
 // the pointer alive while waiting).
@@ -33,9 +34,8 @@ using SceneSwapOperationPtr = std::shared_ptr<SceneSwapOperation>;
 // additively and made active. Swaps run one at a time, so a quick second request never leaves
 // two swapped scenes loaded. `isLoaded` says whether the most
 // recently loaded scene has had one full frame since loading.
-class SceneHelper : public Component {
+class SceneHelper : public Component, public SingleInstance<SceneHelper> {
   public:
-    static inline Ref<SceneHelper> instance;
 
     static bool isLoaded() { return isLoaded_; }
     static void isLoaded(bool value) { isLoaded_ = value; }

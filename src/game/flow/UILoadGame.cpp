@@ -11,11 +11,7 @@
 #include "game/ui/anim/UIAnimation.h"
 
 void UILoadGame::Awake() {
-    instance = this;
-}
-
-void UILoadGame::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    RegisterInstance();
 }
 
 void UILoadGame::Init(bool show, Action actionOnDone) {

@@ -4,6 +4,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/core/Action.h"
+#include "game/core/SingleInstance.h"
 
 class Image;
 class Slider;
@@ -12,9 +13,8 @@ class UIAnimation;
 
 // The loading screen with its progress bar. Everything is static: the progress lives on even
 // without a screen, so the loading loops that advance it always come to an end.
-class UILoadGame : public Component {
+class UILoadGame : public Component, public SingleInstance<UILoadGame> {
   public:
-    static inline Ref<UILoadGame> instance;
     // Loading progress, 0 to 1.
     static inline float currentProcess = 0;
 
@@ -40,5 +40,4 @@ class UILoadGame : public Component {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 };

@@ -16,7 +16,7 @@ Vector3 InsideUnitSphere() {
 } // namespace
 
 void CameraShaker::Awake() {
-    instance = this;
+    RegisterInstance();
     originalPosition = transform().localPosition();
 }
 

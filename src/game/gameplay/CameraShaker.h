@@ -2,11 +2,11 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 
 // Shakes the camera it sits on around its resting place.
-class CameraShaker : public Component {
+class CameraShaker : public Component, public SingleInstance<CameraShaker> {
   public:
-    static inline Ref<CameraShaker> instance;
 
     float remainingShakeTime = 0;
     float shakeStrength = 0.25f;

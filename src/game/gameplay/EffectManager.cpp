@@ -3,7 +3,7 @@
 #include "game/core/ObjectPool.h"
 
 void EffectManager::Awake() {
-    instance = this;
+    RegisterInstance();
     if (smoke) ObjectPool::CreatePool(smoke, SmokePoolSize);
 }
 

@@ -3,11 +3,11 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 
 // Scene effects of the falling objects: the smoke puff where one lands, is caught or is cleared.
-class EffectManager : public Component {
+class EffectManager : public Component, public SingleInstance<EffectManager> {
   public:
-    static inline Ref<EffectManager> instance;
     static constexpr int SmokePoolSize = 10;
 
     PrefabPtr smoke;

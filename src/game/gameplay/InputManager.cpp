@@ -35,7 +35,7 @@ bool InputManager::RightHeld() {
 }
 
 void InputManager::Awake() {
-    instance = this;
+    RegisterInstance();
     if (dragAnchorImg) {
         if (auto* rt = dragAnchorImg->gameObject().rectTransform())
             dragAnchorOriginal = {0, rt->anchoredPosition().y};

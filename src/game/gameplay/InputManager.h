@@ -5,6 +5,7 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 
 class ButtonMove;
 class Image;
@@ -12,9 +13,8 @@ struct Finger;
 
 // Turns the move buttons, the arrow keys (A/D and a gamepad too) into the move direction and the
 // character's animation, posted on the bus once per physics step. Left wins when both are held.
-class InputManager : public Component {
+class InputManager : public Component, public SingleInstance<InputManager> {
   public:
-    static inline Ref<InputManager> instance;
 
     Ref<ButtonMove> leftBtn, rightBtn;
     Ref<GameObject> imageArowLeft, imageArowRight;

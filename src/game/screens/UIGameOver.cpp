@@ -33,7 +33,7 @@ int MaxRebornTime() {
 } // namespace
 
 void UIGameOver::Awake() {
-    instance = this;
+    RegisterInstance();
     if (!anim) anim = GetComponent<UIAnimation>();
     for (auto* panel : {&animLose, &animWin, &animContinue})
         if (*panel) (*panel)->gameObject().SetActive(true);

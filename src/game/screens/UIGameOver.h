@@ -5,6 +5,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/core/Action.h"
+#include "game/core/SingleInstance.h"
 #include "game/data/RebornBy.h"
 #include "game/data/RebornType.h"
 #include "game/flow/GameState.h"
@@ -22,9 +23,8 @@ enum class ActionOnNextGame { NextState = 0, IdleState = 1 };
 // The result screen of a lost run (GameOver) or a won level (Complete): the survival time or the
 // level, the coins earned, the way on (restart, home, next), the x5 coins advert after a win, and
 // a revival panel with a countdown. Interstitials are asked for on the way out.
-class UIGameOver : public Component {
+class UIGameOver : public Component, public SingleInstance<UIGameOver> {
   public:
-    static inline Ref<UIGameOver> instance;
 
     Ref<UIAnimation> anim;
     Ref<UIAnimation> animLose, animWin, animContinue;

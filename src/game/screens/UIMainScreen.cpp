@@ -10,7 +10,7 @@
 #include "game/screens/ScreenText.h"
 
 void UIMainScreen::Awake() {
-    Instance = this;
+    RegisterInstance();
     if (!anim) anim = GetComponent<UIAnimation>();
     highLightTrigger = IAnimator::StringToHash("Highlighted");
 }

@@ -4,6 +4,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/core/Action.h"
+#include "game/core/SingleInstance.h"
 #include "game/ui/anim/UIAnimation.h"
 
 class IAnimator;
@@ -11,9 +12,8 @@ class Text;
 
 // The menu shown while the game is Idle: the level to play, Play, the shop, the lucky wheel, a
 // random gift, and a tutorial hint on the first plays.
-class UIMainScreen : public Component {
+class UIMainScreen : public Component, public SingleInstance<UIMainScreen> {
   public:
-    static inline Ref<UIMainScreen> Instance;
 
     Ref<UIAnimation> anim;
     Ref<Text> levelText;

@@ -8,7 +8,7 @@ void UIAnimManager::StartDoRoutine(Routine enumerator) {
 
 void UIAnimManager::Awake() {
     if (UIAnimManager* old = instance.get(); old && old != this) Destroy(&old->gameObject());
-    instance = this;
+    RegisterInstance();
     // A root on its way out (the replaced manager's) counts as gone.
     if (!RootTransform || RootTransform->IsDestroying()) RootTransform = &transform();
     if (!RootRectTransform || RootRectTransform->IsDestroying())

@@ -5,15 +5,15 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 
 class RectTransform;
 class UIAnimation;
 
 // Records the root of the UI (the banner areas hang below its rectangle) and runs routines for
 // code that is not a component. The newest one wins: it destroys the object of the one before.
-class UIAnimManager : public Component {
+class UIAnimManager : public Component, public SingleInstance<UIAnimManager> {
   public:
-    static inline Ref<UIAnimManager> instance;
     static inline Ref<Transform> RootTransform;
     static inline Ref<Transform> SafeAreaTransform;
     static inline std::vector<Ref<UIAnimation>> ScreenList;

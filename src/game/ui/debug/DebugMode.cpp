@@ -30,7 +30,7 @@ void SyncSession(bool& isDebugMode) {
 
 void DebugMode::Awake() {
     SyncSession(isDebugMode);
-    instance = this;
+    RegisterInstance();
     if (showLogPanelToggle)
         showLogPanelToggle->onValueChanged.Add(Delegate<void(bool)>(this, &DebugMode::ShowLogPanel));
     else
@@ -48,10 +48,6 @@ void DebugMode::Awake() {
         IsDebugMode(PlayerPrefs::GetInt(gameObject().name(), 0) == 1);
         debugModeToggle->onValueChanged.Add(Delegate<void(bool)>(this, &DebugMode::OnDebugToggleChanged));
     }
-}
-
-void DebugMode::OnDestroy() {
-    if (instance.get() == this) instance.reset();
 }
 
 void DebugMode::OnDebugToggleChanged(bool isOn) {

@@ -7,6 +7,7 @@
 #include "engine/math/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 
 class Button;
 class Text;
@@ -15,7 +16,7 @@ class Toggle;
 // The hidden developer overlay: an in-game log panel, the win/lose streak line and an auto-play
 // switch, opened by pressing a hidden button ten times. The flag is kept in the preferences
 // under the overlay object's name. Set the fields before the object first becomes active.
-class DebugMode : public Component {
+class DebugMode : public Component, public SingleInstance<DebugMode> {
   public:
     // Scene settings.
     Ref<Toggle> debugModeToggle;
@@ -34,7 +35,6 @@ class DebugMode : public Component {
     int showDebugModeCount = 0;
 
     // Class-wide state.
-    static inline Ref<DebugMode> instance;
     static inline Event<bool> OnDebugModeChanged;
     // The log lines, newest first.
     static inline std::deque<std::string> events;
@@ -57,7 +57,6 @@ class DebugMode : public Component {
     void ShowLogPanel(bool isOn);
 
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     void OnDebugToggleChanged(bool isOn);

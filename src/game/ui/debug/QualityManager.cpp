@@ -108,13 +108,12 @@ const char* QualityManager::Name(::Quality value) {
 }
 
 void QualityManager::Awake() {
-    instance = this;
+    RegisterInstance();
 }
 
 void QualityManager::OnDestroy() {
     if (graphicSlider)
         graphicSlider->onValueChanged.Remove(Delegate<void(float)>(this, &QualityManager::OnSliderChanged));
-    if (instance.get() == this) instance.reset();
 }
 
 void QualityManager::Start() {

@@ -2,6 +2,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 
 class Slider;
 class UILocalizedText;
@@ -10,13 +11,12 @@ enum class Quality { Unknown = -1, Low = 0, Normal = 1, High = 2, Ultra = 3 };
 
 // Picks a graphics quality from the device's memory, or the player's choice stored under
 // "GraphicManager", and applies it as the renderer's resolution factor.
-class QualityManager : public Component {
+class QualityManager : public Component, public SingleInstance<QualityManager> {
   public:
     // Scene settings.
     Ref<UILocalizedText> qualityStatus;
     Ref<Slider> graphicSlider;
 
-    static inline Ref<QualityManager> instance;
     static inline Event<::Quality> OnQualityChanged;
 
     static ::Quality Quality();

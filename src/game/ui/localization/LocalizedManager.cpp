@@ -26,7 +26,6 @@ struct LocalizedState {
     std::unordered_map<std::string, std::string> localizedData;
     std::vector<Ref<UILocalizedText>> uiTextList;
     Event<bool> onSetLocalized;
-    Ref<LocalizedManager> instance;
 };
 
 LocalizedState& S() {
@@ -98,18 +97,13 @@ std::vector<Ref<UILocalizedText>>& LocalizedManager::uiTextList() {
 Event<bool>& LocalizedManager::onSetLocalized() {
     return S().onSetLocalized;
 }
-LocalizedManager* LocalizedManager::instance() {
-    return S().instance.get();
-}
-
 void LocalizedManager::Awake() {
-    if (instance()) return; // the first manager stays the one
-    S().instance = this;
+    if (!ClaimInstance()) return; // the first manager stays the one
     if (dontDestroyOnLoad) DontDestroyOnLoad(&gameObject());
 }
 
 void LocalizedManager::Start() {
-    if (instance() != this || !loadAtStart) return;
+    if (instance != this || !loadAtStart) return;
     Engine* engine = Engine::Current();
     if (engine && !engine->options().lang.empty()) {
         const std::string& argument = engine->options().lang;
@@ -129,7 +123,7 @@ void LocalizedManager::Start() {
 
 std::string LocalizedManager::Key(const std::string& key, const GameObject* go) {
     auto& s = S();
-    if (!s.instance || s.localizedData.empty()) return "...";
+    if (!instance || s.localizedData.empty()) return "...";
     if (auto it = s.localizedData.find(key); it != s.localizedData.end()) return it->second;
     std::string text = WithoutBase(key);
     Log::Error(kTag + text + " not found " + s.stringCode + (go ? " " + go->name() : std::string()));

@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 #include "game/ui/localization/LocalizationCode.h"
 #include "game/ui/localization/LocalizationData.h"
 
@@ -15,7 +16,7 @@ class UILocalizedText;
 // Turns text keys into the texts of the chosen language. One language file per code lives in the
 // resources folder "lang"; the chosen code is kept in the preference "localize" and, on the first
 // start, comes from the device's language. `--lang CODE` picks the language for one run.
-class LocalizedManager : public Component {
+class LocalizedManager : public Component, public SingleInstance<LocalizedManager> {
   public:
     using SetLocalizedEvent = Delegate<void(bool)>;
 
@@ -34,7 +35,6 @@ class LocalizedManager : public Component {
     static std::vector<Ref<UILocalizedText>>& uiTextList();
     // Raised after a language file load: true when the requested file was read.
     static Event<bool>& onSetLocalized();
-    static LocalizedManager* instance();
 
     // The text of `key` in the active language; "..." while nothing is loaded; a missing key gives
     // the key without "base_" and logs an error naming `go` when given.

@@ -94,7 +94,7 @@ bool AnyShowing(const std::vector<Ref<UIAnimation>>& list, UIAnimation::Navigati
 
 void UIManager::Awake() {
     SyncSession();
-    instance = this;
+    RegisterInstance();
     autoRotateToLandscape = false;
     DebugMode::OnDebugModeChanged.Add(Delegate<void(bool)>(this, &UIManager::OnDebugModeChanged));
     InitUIAnimation();
@@ -103,7 +103,6 @@ void UIManager::Awake() {
 void UIManager::OnDestroy() {
     DebugMode::OnDebugModeChanged.Remove(Delegate<void(bool)>(this, &UIManager::OnDebugModeChanged));
     if (instance.get() != this) return;
-    instance.reset();
     // The hooks reach this component; without it elements fall back to animating themselves.
     UIAnimation::SlideAnim = nullptr;
     UIAnimation::FadeCanvasAnim = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/core/Action.h"
+#include "game/core/SingleInstance.h"
 #include "game/ui/anim/UIAnimation.h"
 
 class Button;
@@ -32,7 +33,7 @@ struct UIScreenRect {
 //
 // Store ids, store hosts and feedback addresses are per-build settings: assets/data/ui_settings.json
 // fills them when the component is made (ApplySettings), before the scene sets its own.
-class UIManager : public Component {
+class UIManager : public Component, public SingleInstance<UIManager> {
   public:
     // The same places a UIAnimation slides from or to.
     using Position = UIAnimation::MovePosition;
@@ -57,7 +58,6 @@ class UIManager : public Component {
     std::string iosStoreHost = "apps.apple.com";
 
     // Class-wide state.
-    static inline Ref<UIManager> instance;
     // The store page of the running platform (set on the first frame on phones).
     static inline std::string shareUrl = "https://play.google.com/store/apps/details?id=com.starfall.shuffle";
     static inline std::vector<Ref<UIAnimation>> listScreen;

@@ -82,7 +82,7 @@ bool PopupMes::IsAnimation() {
 }
 
 void PopupMes::Awake() {
-    instance = this;
+    RegisterInstance();
     CanHideOnHardwareButtonClick = true;
     actionOnHide = nullptr;
 }
@@ -90,8 +90,4 @@ void PopupMes::Awake() {
 void PopupMes::LateUpdate() {
     if (instance.get() != this || !Input::GetBackDown()) return;
     if (Status() == UIAnimStatus::IsShow && CanHideOnHardwareButtonClick) Hide();
-}
-
-void PopupMes::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
 }

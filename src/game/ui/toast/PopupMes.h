@@ -4,6 +4,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/core/Action.h"
+#include "game/core/SingleInstance.h"
 #include "game/ui/anim/UIAnimStatus.h"
 
 class Button;
@@ -16,7 +17,7 @@ class UIAnimation;
 //
 // Set the fields before the object first becomes active; ToastViews::BuildPopupMes makes a
 // complete one.
-class PopupMes : public Component {
+class PopupMes : public Component, public SingleInstance<PopupMes> {
   public:
     // Scene settings.
     Ref<UIAnimation> anim;
@@ -31,7 +32,6 @@ class PopupMes : public Component {
     std::string soundClose = "sfx_popup_close";
 
     // Class-wide state.
-    static inline Ref<PopupMes> instance;
     static inline bool CanHideOnHardwareButtonClick = true;
     static inline Action actionOnHide; // runs when the current hide completes
 
@@ -52,5 +52,4 @@ class PopupMes : public Component {
 
     void Awake() override;
     void LateUpdate() override;
-    void OnDestroy() override;
 };

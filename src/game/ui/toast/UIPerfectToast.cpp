@@ -45,13 +45,9 @@ void UIPerfectToast::Awake() {
     textColor = textMes->color;
     textMes->text.clear();
     beginTranY = textMesRectTransform->anchoredPosition().y;
-    instance = this;
+    RegisterInstance();
     isAnimation = false;
     waitAnimationDone = false;
-}
-
-void UIPerfectToast::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
 }
 
 void UIPerfectToast::Show(const std::string& mes) {

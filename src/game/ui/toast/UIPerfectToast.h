@@ -6,6 +6,7 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 #include "game/ui/anim/UIAnimStatus.h"
 
 class RectTransform;
@@ -18,7 +19,7 @@ class Text;
 // UIPerspective on the text so depth shows as size).
 //
 // Set the fields before the object first becomes active; ToastViews::BuildPerfectToast makes one.
-class UIPerfectToast : public Component {
+class UIPerfectToast : public Component, public SingleInstance<UIPerfectToast> {
   public:
     // Scene settings.
     UIAnimType type = UIAnimType::Scale;
@@ -30,7 +31,6 @@ class UIPerfectToast : public Component {
     float beginTranY = 0;
 
     // Class-wide state.
-    static inline Ref<UIPerfectToast> instance;
     static inline Vector3 scaleMax{1, 1, 1};
     static inline Vector3 scaleRe{0.55f, 0.55f, 0.55f};
     static inline Vector3 scaleMin{0.5f, 0.5f, 0.5f};
@@ -47,7 +47,6 @@ class UIPerfectToast : public Component {
               std::optional<Color> color = std::nullopt);
 
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     void ScaleAnimation(Vector3 start);

@@ -100,7 +100,7 @@ void UIToast::Test() {
 }
 
 void UIToast::Awake() {
-    instance = this;
+    RegisterInstance();
     // A new toast starts with nothing on screen, whatever an earlier one left behind.
     Status = 0;
     elapsedTime = 0;
@@ -134,7 +134,6 @@ void UIToast::Update() {
 
 void UIToast::OnDestroy() {
     if (instance.get() != this) return;
-    instance = nullptr;
     ToastRequests::showNotice = nullptr;
     ToastRequests::showLoading = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
+#include "game/core/SingleInstance.h"
 #include "game/ui/toast/ToastType.h"
 
 class Button;
@@ -21,7 +22,7 @@ class Text;
 //
 // Set the fields before the object first becomes active; ToastViews::BuildToast makes a
 // complete one.
-class UIToast : public Component {
+class UIToast : public Component, public SingleInstance<UIToast> {
   public:
     // Scene settings, in declaration order.
     Ref<RectTransform> mainTransform;
@@ -40,7 +41,6 @@ class UIToast : public Component {
     int indexTest = 0;
 
     // Class-wide state.
-    static inline Ref<UIToast> instance;
     static inline ToastType toastType = ToastType::Notification; // kind of the last request
     static inline int Status = 0;                                // 0 hidden, 1 sliding in, 3 shown
     static inline float elapsedTime = 0;                         // seconds left before it hides

@@ -19,7 +19,7 @@ constexpr float kComboDelay = 0.025f;
 } // namespace
 
 void UIScore::Awake() {
-    instance = this;
+    RegisterInstance();
 }
 
 void UIScore::OnEnable() {
@@ -30,10 +30,6 @@ void UIScore::OnEnable() {
 void UIScore::OnDisable() {
     GameStatisticsManager::OnScoreChanged.Remove(Delegate<void(int32_t)>(this, &UIScore::OnScoreChanged));
     GameStatisticsManager::OnPerfectChanged.Remove(Delegate<void(int32_t)>(this, &UIScore::OnPerfectChanged));
-}
-
-void UIScore::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
 }
 
 void UIScore::OnScoreChanged(int32_t value) {

@@ -3,6 +3,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 #include "game/ui/anim/UIAnimStatus.h"
 
 class Text;
@@ -12,7 +13,7 @@ class UIPerfectToast;
 // The run's score with a pulse on each change, and the combo counter of perfect dodges. The first
 // time the score passes 50 the word toast shows "HIGH SCORE". Listens to the statistics manager
 // while active.
-class UIScore : public Component {
+class UIScore : public Component, public SingleInstance<UIScore> {
   public:
     // Scene settings.
     Ref<Text> scoreTxt;
@@ -24,7 +25,6 @@ class UIScore : public Component {
     bool isShowHighScore = false; // the high-score word was shown in this screen's life
     int combo = 0;
 
-    static inline Ref<UIScore> instance;
 
     void OnScoreChanged(int32_t value);
     void OnPerfectChanged(int32_t value);
@@ -32,7 +32,6 @@ class UIScore : public Component {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
   private:
     void ComboScale(int value);

@@ -28,7 +28,7 @@ void UIToggle::UpdateStatus() {
 }
 
 void UIToggle::Awake() {
-    instance = this;
+    RegisterInstance();
     if (!toggle) toggle = GetComponent<Toggle>();
     if (autoSaveLoad && toggle) {
         const std::string& key = gameObject().name();

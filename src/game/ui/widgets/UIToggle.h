@@ -5,6 +5,7 @@
 #include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/SingleInstance.h"
 
 class Toggle;
 class UILocalizedText;
@@ -15,7 +16,7 @@ class UILocalizedText;
 // OnSoundChange and OnMusicChange with the stored 0 or 1.
 //
 // Set the fields before the object first becomes active.
-class UIToggle : public Component {
+class UIToggle : public Component, public SingleInstance<UIToggle> {
   public:
     // Scene settings.
     Ref<Toggle> toggle; // the Toggle on this object when left empty
@@ -25,9 +26,6 @@ class UIToggle : public Component {
     bool autoSaveLoad = true;
     Ref<GameObject> onObj;
     Ref<GameObject> objOff;
-
-    // The last one created.
-    static inline Ref<UIToggle> instance;
 
     bool isOn() const;
     // Through the toggle: listeners hear the change.
