@@ -2,6 +2,8 @@
 // reports exactly one outcome, nothing is granted, and nothing is sent.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -102,6 +104,18 @@ TEST_F(Ads, AnalyticsStaysGatedAfterTheStartUpCheck) {
     FirebaseManager::SetUser("Type", "New");
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Firebase] AnalyticStatus: Initialing level_start"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Firebase] AnalyticStatus: Initialing"));
+}
+
+TEST_F(Ads, TheIntGetterReadsRegisteredIntegerDefaults) {
+    // The boot registers 32-bit values; the getter hands back what was registered.
+    FirebaseManager::DefaultRemoteConfig["suggestUpdateVersion"] = static_cast<int32_t>(12);
+    FirebaseManager::DefaultRemoteConfig["minLevelToShowInter"] = static_cast<int32_t>(-3);
+    FirebaseManager::DefaultRemoteConfig["title"] = std::string("12");
+    EXPECT_EQ(FirebaseManager::RemoteGetValueInt("suggestUpdateVersion"), 12);
+    EXPECT_EQ(FirebaseManager::RemoteGetValueInt("minLevelToShowInter"), -3);
+    EXPECT_EQ(FirebaseManager::RemoteGetValueInt("poseMinLevelToShowInter"), 0);
+    EXPECT_EQ(FirebaseManager::RemoteGetValueInt("title"), 0);
+    FirebaseManager::DefaultRemoteConfig.clear();
 }
 
 TEST(AnalyticsAlone, WithoutTheServiceObjectCallsOnlyWarn) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <any>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,21 +23,21 @@ class RecordingManager : public GameManagerBase<RecordingManager> {
         calls.push_back(op);
         if (failIn == op) throw std::runtime_error("operation broke");
     }
-    void IdleGame(const std::any&) override { Note("IdleGame"); }
-    void LoadGame(const std::any&) override { Note("LoadGame"); }
-    void InitGame(const std::any&) override { Note("InitGame"); }
-    void PlayGame(const std::any&) override { Note("PlayGame"); }
-    void PauseGame(const std::any&) override { Note("PauseGame"); }
-    void ResumeGame(const std::any&) override { Note("ResumeGame"); }
-    void RestartGame(const std::any&) override { Note("RestartGame"); }
-    void NextGame(const std::any&) override { Note("NextGame"); }
-    void WaitingGameOver(const std::any&) override { Note("WaitingGameOver"); }
-    void WaitingGameComplete(const std::any&) override { Note("WaitingGameComplete"); }
-    void GameOver(const std::any&) override { Note("GameOver"); }
-    void CompleteGame(const std::any&) override { Note("CompleteGame"); }
-    void ReadyGame(const std::any&) override { Note("ReadyGame"); }
-    void GoToShop(const std::any&) override { Note("GoToShop"); }
-    void LuckyWheel(const std::any&) override { Note("LuckyWheel"); }
+    void IdleGame(const GameStateData&) override { Note("IdleGame"); }
+    void LoadGame(const GameStateData&) override { Note("LoadGame"); }
+    void InitGame(const GameStateData&) override { Note("InitGame"); }
+    void PlayGame(const GameStateData&) override { Note("PlayGame"); }
+    void PauseGame(const GameStateData&) override { Note("PauseGame"); }
+    void ResumeGame(const GameStateData&) override { Note("ResumeGame"); }
+    void RestartGame(const GameStateData&) override { Note("RestartGame"); }
+    void NextGame(const GameStateData&) override { Note("NextGame"); }
+    void WaitingGameOver(const GameStateData&) override { Note("WaitingGameOver"); }
+    void WaitingGameComplete(const GameStateData&) override { Note("WaitingGameComplete"); }
+    void GameOver(const GameStateData&) override { Note("GameOver"); }
+    void CompleteGame(const GameStateData&) override { Note("CompleteGame"); }
+    void ReadyGame(const GameStateData&) override { Note("ReadyGame"); }
+    void GoToShop(const GameStateData&) override { Note("GoToShop"); }
+    void LuckyWheel(const GameStateData&) override { Note("LuckyWheel"); }
 };
 
 class ManagerTest : public EngineFixture {
@@ -65,7 +64,7 @@ TEST_F(ManagerTest, EachStateReachesItsOperationFromTheFirstFrameOn) {
     engine().Step();
 
     struct Case {
-        void (*request)(const std::any&);
+        void (*request)(const GameStateData&);
         const char* op; // nullptr: no operation
     };
     const std::vector<Case> cases = {
@@ -107,7 +106,7 @@ TEST_F(ManagerTest, FailureInOneManagerStaysThere) {
     GameCoreManager* core = AddCore();
     std::vector<GameState> later;
     StateDelegate listener(
-        &later, [&later](GameState current, GameState, const std::any&) { later.push_back(current); });
+        &later, [&later](GameState current, GameState, const GameStateData&) { later.push_back(current); });
     engine().Step();
     GameStateManager::OnStateChanged.Add(listener);
 
@@ -164,10 +163,11 @@ TEST_F(ManagerTest, CoreStartsPlayAsSoonAsTheGameIsReady) {
 
     LogCapture log;
     GameStateManager::Init();
-    GameStateManager::Ready(std::any(3));
+    GameStateManager::Ready(MessageGSReady{3, 0});
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
     EXPECT_EQ(GameStateManager::LastState(), GameState::Ready);
-    EXPECT_EQ(std::any_cast<int>(GameStateManager::stateChangedData), 3);
+    ASSERT_TRUE(GameStateManager::stateChangedData.has_value());
+    EXPECT_EQ(GameStateManager::stateChangedData->stageIndex, 3);
     std::vector<std::string> lines;
     for (const auto& l : log.Lines())
         lines.push_back(l.text);
@@ -178,7 +178,7 @@ TEST_F(ManagerTest, CoreStartsPlayAsSoonAsTheGameIsReady) {
 TEST_F(ManagerTest, CoreLogsEveryPhase) {
     AddCore();
     engine().Step();
-    const std::vector<std::pair<void (*)(const std::any&), const char*>> cases = {
+    const std::vector<std::pair<void (*)(const GameStateData&), const char*>> cases = {
         {&GameStateManager::Restart, "Game Core goto RestartGame"},
         {&GameStateManager::Next, "Game Core goto NextGame"},
         {&GameStateManager::WaitGameOver, "Game Core goto WaitingGameOver"},

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <any>
 #include <stdexcept>
 #include <vector>
 
@@ -15,18 +14,22 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-int DataOf(const std::any& data) {
-    return data.has_value() ? std::any_cast<int>(data) : -1;
+// Requests are told apart by the stage index of the record they carry.
+GameStateData Tag(int n) {
+    return MessageGSReady{n, 0};
+}
+int DataOf(const GameStateData& data) {
+    return data ? data->stageIndex : -1;
 }
 
 // Records what one subscriber is told; unsubscribes when it goes out of scope, since the event
 // is class-wide and outlives the test.
 class Recorder {
   public:
-    explicit Recorder(std::function<void(GameState, GameState, const std::any&)> also = {})
+    explicit Recorder(std::function<void(GameState, GameState, const GameStateData&)> also = {})
         : also_(std::move(also)) {
         subscription_ = GameStateManager::OnStateChanged.Subscribe(
-            StateDelegate(this, [this](GameState current, GameState last, const std::any& data) {
+            StateDelegate(this, [this](GameState current, GameState last, const GameStateData& data) {
                 seen.push_back({current, last, DataOf(data)});
                 if (also_) also_(current, last, data);
             }));
@@ -34,7 +37,7 @@ class Recorder {
     std::vector<Seen> seen;
 
   private:
-    std::function<void(GameState, GameState, const std::any&)> also_;
+    std::function<void(GameState, GameState, const GameStateData&)> also_;
     Subscription subscription_;
 };
 
@@ -47,7 +50,7 @@ class GameStateTest : public EngineFixture {
 };
 
 TEST_F(GameStateTest, EveryOperationSetsItsState) {
-    using Op = void (*)(const std::any&);
+    using Op = void (*)(const GameStateData&);
     struct Case {
         Op op;
         GameState state;
@@ -73,10 +76,10 @@ TEST_F(GameStateTest, EveryOperationSetsItsState) {
         {&GameStateManager::None, GameState::None},
     };
     Recorder rec;
-    GameStateManager::Idle(std::any(7));
+    GameStateManager::Idle(Tag(7));
     GameState previous = GameState::Idle;
     for (size_t i = 0; i < cases.size(); ++i) {
-        cases[i].op(std::any(static_cast<int>(i)));
+        cases[i].op(Tag(static_cast<int>(i)));
         EXPECT_EQ(GameStateManager::CurrentState(), cases[i].state) << i;
         EXPECT_EQ(GameStateManager::LastState(), previous) << i;
         ASSERT_EQ(rec.seen.size(), i + 2);
@@ -91,7 +94,7 @@ TEST_F(GameStateTest, RequestingTheCurrentStateOnlyMovesLastState) {
     GameStateManager::Init();
     GameStateManager::Play();
     Recorder rec;
-    GameStateManager::Play(std::any(3));
+    GameStateManager::Play(Tag(3));
     EXPECT_TRUE(rec.seen.empty());
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
     EXPECT_EQ(GameStateManager::LastState(), GameState::Play);
@@ -99,12 +102,12 @@ TEST_F(GameStateTest, RequestingTheCurrentStateOnlyMovesLastState) {
 }
 
 TEST_F(GameStateTest, ForcedIdleRunsTheIdleReactionsAgain) {
-    GameStateManager::Idle(std::any(1));
+    GameStateManager::Idle(Tag(1));
     Recorder rec;
-    GameStateManager::Idle(std::any(2));
+    GameStateManager::Idle(Tag(2));
     EXPECT_TRUE(rec.seen.empty());
 
-    GameStateManager::Idle(std::any(3), true);
+    GameStateManager::Idle(Tag(3), true);
     // The None step carries the previous request's data.
     std::vector<Seen> expected = {{GameState::None, GameState::Idle, 2},
                                   {GameState::Idle, GameState::None, 3}};
@@ -114,14 +117,14 @@ TEST_F(GameStateTest, ForcedIdleRunsTheIdleReactionsAgain) {
 }
 
 TEST_F(GameStateTest, NestedRequestIsToldToEveryoneBeforeTheOuterOneGoesOn) {
-    GameStateManager::Init(std::any(1));
+    GameStateManager::Init(Tag(1));
     Recorder first;
-    Recorder starter([](GameState current, GameState, const std::any&) {
-        if (current == GameState::Ready) GameStateManager::Play(std::any(9));
+    Recorder starter([](GameState current, GameState, const GameStateData&) {
+        if (current == GameState::Ready) GameStateManager::Play(Tag(9));
     });
     Recorder after;
 
-    GameStateManager::Ready(std::any(5));
+    GameStateManager::Ready(Tag(5));
 
     const Seen ready{GameState::Ready, GameState::Init, 5};
     const Seen play{GameState::Play, GameState::Ready, 9};
@@ -135,7 +138,7 @@ TEST_F(GameStateTest, NestedRequestIsToldToEveryoneBeforeTheOuterOneGoesOn) {
 TEST_F(GameStateTest, FailingSubscriberStopsTheNotificationAndReachesTheRequester) {
     Recorder before;
     Recorder thrower(
-        [](GameState, GameState, const std::any&) { throw std::runtime_error("subscriber broke"); });
+        [](GameState, GameState, const GameStateData&) { throw std::runtime_error("subscriber broke"); });
     Recorder after;
     EXPECT_THROW(GameStateManager::Pause(), std::runtime_error);
     EXPECT_EQ(before.seen.size(), 1u);
@@ -149,7 +152,7 @@ TEST_F(GameStateTest, WithoutAnInstanceRequestsAreLost) {
     engine().Step();
 
     Recorder rec;
-    GameStateManager::Pause(std::any(4));
+    GameStateManager::Pause(Tag(4));
     EXPECT_TRUE(rec.seen.empty());
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::None);
     EXPECT_THROW(GameStateManager::LastState(), std::logic_error);

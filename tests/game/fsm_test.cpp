@@ -28,10 +28,9 @@ class JournalState : public CharacterFinitState {
     JournalState(Character* c, std::string name, std::vector<std::string>& journal)
         : CharacterFinitState(c), name_(std::move(name)), journal_(journal) {}
     std::function<void()> onInput;
-    void Enter(const std::any& data) override {
+    void Enter(const FiniteStateData& data) override {
         CharacterFinitState::Enter(data);
-        journal_.push_back(name_ + ".Enter(" +
-                           (data.has_value() ? std::to_string(std::any_cast<int>(data)) : "") + ")");
+        journal_.push_back(name_ + ".Enter(" + (data ? std::to_string(*data) : "") + ")");
     }
     void Exit() override {
         CharacterFinitState::Exit();
@@ -83,7 +82,7 @@ TEST_F(FsmTest, ChangeStateExitsTheOldStateBeforeEnteringTheNew) {
     auto& left = Listen<EventID::OnFSMStateExit>();
 
     character->fsm->Initialize(a);
-    character->fsm->ChangeState(b, std::any(7));
+    character->fsm->ChangeState(b, 7);
     EXPECT_EQ(journal, std::vector<std::string>({"A.Enter()", "A.Exit", "B.Enter(7)"}));
     ASSERT_EQ(entered.size(), 2u);
     EXPECT_EQ(std::any_cast<FiniteState*>(entered[1]), b.get());

@@ -11,7 +11,7 @@ void RootMusic::OnDisable() {
     stateChanged_.Reset();
 }
 
-void RootMusic::OnGameStateChanged(GameState current, GameState last, const std::any&) {
+void RootMusic::OnGameStateChanged(GameState current, GameState last, const GameStateData&) {
     if (current == GameState::Idle) {
         Switch(menuTrack);
     } else if (current == GameState::Play && last != GameState::Pause) {

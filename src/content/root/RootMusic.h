@@ -1,10 +1,10 @@
 #pragma once
-#include <any>
 #include <string>
 
 #include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "game/flow/GameState.h"
+#include "game/flow/GameStateData.h"
 
 // Picks the background track for the phase of the game: the calm menu loop in the menu, the
 // driving loop in a run. The screen flow pauses, resumes and fades it; this only chooses what
@@ -19,7 +19,7 @@ class RootMusic : public Component {
     void OnDisable() override;
 
   private:
-    void OnGameStateChanged(GameState current, GameState last, const std::any& data);
+    void OnGameStateChanged(GameState current, GameState last, const GameStateData& data);
     void Switch(const std::string& track);
     std::string current_;
     Subscription stateChanged_;

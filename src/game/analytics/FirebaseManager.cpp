@@ -126,7 +126,7 @@ void FirebaseManager::SetUser(const std::string& title, const std::string& prope
     }
 }
 
-Routine FirebaseManager::DoCheckStatus(std::map<std::string, std::any>, float) {
+Routine FirebaseManager::DoCheckStatus(RemoteConfig, float) {
     if (!instance) {
         Log::Error("[Firebase] NULL");
         co_return;
@@ -163,8 +163,7 @@ int32_t FirebaseManager::RemoteGetValueInt(const std::string& title) {
     try {
         auto it = DefaultRemoteConfig.find(title);
         if (it == DefaultRemoteConfig.end()) return 0;
-        if (auto* v = std::any_cast<int32_t>(&it->second)) return *v;
-        if (auto* v = std::any_cast<int64_t>(&it->second)) return static_cast<int32_t>(*v);
+        if (auto* v = std::get_if<int64_t>(&it->second)) return static_cast<int32_t>(*v);
         return 0;
     } catch (const std::exception& e) {
         Log::Exception(e);

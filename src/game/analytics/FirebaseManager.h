@@ -1,10 +1,10 @@
 #pragma once
-#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -13,8 +13,14 @@
 #include "game/analytics/FirebaseStatus.h"
 #include "game/core/SingleInstance.h"
 
-// Event parameters in the order they are given: text keys to boxed values.
-using FirebaseParams = std::vector<std::pair<std::string, std::any>>;
+// An event parameter's value: the kinds analytics sends (both integer widths go as 64-bit, float
+// and double as double).
+using FirebaseParamValue = std::variant<std::string, int64_t, double, bool>;
+// Event parameters in the order they are given.
+using FirebaseParams = std::vector<std::pair<std::string, FirebaseParamValue>>;
+// A remote default: the kinds the remote values are read back as (the int getter narrows).
+using RemoteConfigValue = std::variant<std::string, int64_t, double, bool>;
+using RemoteConfig = std::map<std::string, RemoteConfigValue>;
 
 // The front of the cloud services: analytics events and user properties, the start-up check and
 // the remote values. This build ships no analytics or remote-configuration service, so the
@@ -32,7 +38,7 @@ class FirebaseManager : public Component, public SingleInstance<FirebaseManager>
     static inline FirebaseStatus AnalyticStatus = FirebaseStatus::Initialing;
     static inline FirebaseStatus RemoteStatus = FirebaseStatus::Initialing;
     static inline FirebaseStatus MessageStatus = FirebaseStatus::Initialing;
-    static inline std::map<std::string, std::any> DefaultRemoteConfig;
+    static inline RemoteConfig DefaultRemoteConfig;
 
     // The instance's status; Faulted without one (setting it then does nothing).
     static FirebaseStatus Status();
@@ -46,7 +52,7 @@ class FirebaseManager : public Component, public SingleInstance<FirebaseManager>
     static void SetUser(const std::string& title, const std::string& property);
 
     // The start-up routine: dependency check, analytics, remote defaults, messaging.
-    static Routine DoCheckStatus(std::map<std::string, std::any> remoteDefaultConfig, float timeOut);
+    static Routine DoCheckStatus(RemoteConfig remoteDefaultConfig, float timeOut);
     // Fetches the remote values and reports the outcome through `status` (may be absent) once.
     static Routine DoFetchRemoteData(StatusCallback status, int cacheExpirationHours, float timeOut);
     // 0 when absent; the keys are the registered defaults (nothing is ever fetched here).

@@ -67,7 +67,7 @@ int64_t GameStatisticsManager::TimePlayInGameEnd() {
     return static_cast<int64_t>(std::floor(Time::realtimeSinceStartup() - Clock().startRealtime));
 }
 
-void GameStatisticsManager::OnGameStateChanged(GameState current, GameState, const std::any&) {
+void GameStatisticsManager::OnGameStateChanged(GameState current, GameState, const GameStateData&) {
     try {
         Handle(current);
     } catch (const std::exception& e) {

@@ -1,11 +1,11 @@
 #pragma once
-#include <any>
 #include <cstdint>
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/time/DateTime.h"
 #include "game/flow/GameState.h"
+#include "game/flow/GameStateData.h"
 
 // Keeps the per-user play counters (plays, wins, streaks, time played, level progress) in step
 // with the game state, and the coins the result screen pays for the last run. Its values are
@@ -36,7 +36,7 @@ class GameStatisticsManager : public Component {
     void OnDestroy() override;
 
   private:
-    void OnGameStateChanged(GameState current, GameState last, const std::any& data);
+    void OnGameStateChanged(GameState current, GameState last, const GameStateData& data);
     void Handle(GameState current);
 
     static inline int32_t score = -1;

@@ -26,7 +26,7 @@ Routine AutoRecycle::DelayRecycle() {
     ObjectPool::Recycle(&gameObject());
 }
 
-void AutoRecycle::OnGameStateChanged(GameState current, GameState, const std::any&) {
+void AutoRecycle::OnGameStateChanged(GameState current, GameState, const GameStateData&) {
     if (!recycleInInitState || (current != GameState::Init && current != GameState::Idle)) return;
     if (IsDestroying() || !gameObject().activeSelf()) return;
     StopRoutine(delayRoutine);

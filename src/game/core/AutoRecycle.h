@@ -1,5 +1,4 @@
 #pragma once
-#include <any>
 
 #include "engine/core/Subscription.h"
 #include "engine/scene/GameObject.h"
@@ -19,7 +18,7 @@ protected:
 
 private:
     Routine DelayRecycle();
-    void OnGameStateChanged(GameState current, GameState last, const std::any& data);
+    void OnGameStateChanged(GameState current, GameState last, const GameStateData& data);
 
     RoutineHandle delayRoutine = 0;
     Subscription stateChanged_;

@@ -27,51 +27,51 @@ void GameCoreManager::OnTouchPanelPointerDown(Vector3) {
     if (GameStateManager::CurrentState() == GameState::Ready) GameStateManager::Play();
 }
 
-void GameCoreManager::IdleGame(const std::any&) {
+void GameCoreManager::IdleGame(const GameStateData&) {
     Time::timeScale(1);
     Log::Info("Game Core goto IdleGame");
 }
 
-void GameCoreManager::LoadGame(const std::any&) {}
+void GameCoreManager::LoadGame(const GameStateData&) {}
 
-void GameCoreManager::InitGame(const std::any&) {
+void GameCoreManager::InitGame(const GameStateData&) {
     Log::Info("Game Core goto InitGame");
 }
 
-void GameCoreManager::ReadyGame(const std::any& data) {
+void GameCoreManager::ReadyGame(const GameStateData& data) {
     Log::Info("Game Core goto ReadyGame");
     GameStateManager::Play(data);
 }
 
-void GameCoreManager::PlayGame(const std::any&) {
+void GameCoreManager::PlayGame(const GameStateData&) {
     Log::Info("Game Core goto PlayGame");
 }
 
-void GameCoreManager::PauseGame(const std::any&) {
+void GameCoreManager::PauseGame(const GameStateData&) {
     Log::Info("Game Core goto PauseGame");
     timeScaleAtPause = Time::timeScale();
     Time::timeScale(0);
 }
 
-void GameCoreManager::ResumeGame(const std::any&) {
+void GameCoreManager::ResumeGame(const GameStateData&) {
     Log::Info("Game Core goto ResumeGame");
     Time::timeScale(timeScaleAtPause);
 }
 
-void GameCoreManager::RestartGame(const std::any&) {
+void GameCoreManager::RestartGame(const GameStateData&) {
     Log::Info("Game Core goto RestartGame");
 }
-void GameCoreManager::NextGame(const std::any&) {
+void GameCoreManager::NextGame(const GameStateData&) {
     Log::Info("Game Core goto NextGame");
 }
-void GameCoreManager::WaitingGameOver(const std::any&) {
+void GameCoreManager::WaitingGameOver(const GameStateData&) {
     Log::Info("Game Core goto WaitingGameOver");
 }
-void GameCoreManager::GameOver(const std::any&) {
+void GameCoreManager::GameOver(const GameStateData&) {
     Log::Info("Game Core goto GameOver");
 }
 
-void GameCoreManager::WaitingGameComplete(const std::any&) {
+void GameCoreManager::WaitingGameComplete(const GameStateData&) {
     // A second WaitComplete restarts the wait: Complete always comes 2 s after the latest one.
     if (auto pending = completeCall_.lock()) pending->Kill();
     completeCall_ = Tween::DelayedCall(2, [] {
@@ -80,12 +80,12 @@ void GameCoreManager::WaitingGameComplete(const std::any&) {
                     })->SetTarget(this);
 }
 
-void GameCoreManager::CompleteGame(const std::any&) {
+void GameCoreManager::CompleteGame(const GameStateData&) {
     Log::Info("Game Core goto CompleteGame");
 }
-void GameCoreManager::RebornContinueGame(const std::any&) {
+void GameCoreManager::RebornContinueGame(const GameStateData&) {
     Log::Info("Game Core goto RebornContinueGame");
 }
-void GameCoreManager::RebornCheckPointGame(const std::any&) {
+void GameCoreManager::RebornCheckPointGame(const GameStateData&) {
     Log::Info("Game Core goto RebornCheckPointGame");
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <any>
 #include <memory>
 
 #include "engine/math/Vector.h"
@@ -19,21 +18,21 @@ class GameCoreManager : public GameManagerBase<GameCoreManager> {
     void Start() override;
     void OnDestroy() override;
 
-    void IdleGame(const std::any& data) override;
-    void LoadGame(const std::any& data) override;
-    void InitGame(const std::any& data) override;
-    void PlayGame(const std::any& data) override;
-    void PauseGame(const std::any& data) override;
-    void ResumeGame(const std::any& data) override;
-    void RestartGame(const std::any& data) override;
-    void NextGame(const std::any& data) override;
-    void WaitingGameOver(const std::any& data) override;
-    void WaitingGameComplete(const std::any& data) override;
-    void GameOver(const std::any& data) override;
-    void CompleteGame(const std::any& data) override;
-    void ReadyGame(const std::any& data) override;
-    void RebornContinueGame(const std::any& data) override;
-    void RebornCheckPointGame(const std::any& data) override;
+    void IdleGame(const GameStateData& data) override;
+    void LoadGame(const GameStateData& data) override;
+    void InitGame(const GameStateData& data) override;
+    void PlayGame(const GameStateData& data) override;
+    void PauseGame(const GameStateData& data) override;
+    void ResumeGame(const GameStateData& data) override;
+    void RestartGame(const GameStateData& data) override;
+    void NextGame(const GameStateData& data) override;
+    void WaitingGameOver(const GameStateData& data) override;
+    void WaitingGameComplete(const GameStateData& data) override;
+    void GameOver(const GameStateData& data) override;
+    void CompleteGame(const GameStateData& data) override;
+    void ReadyGame(const GameStateData& data) override;
+    void RebornContinueGame(const GameStateData& data) override;
+    void RebornCheckPointGame(const GameStateData& data) override;
 
   private:
     void OnTouchPanelPointerDown(Vector3 position);

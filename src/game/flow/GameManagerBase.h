@@ -1,6 +1,4 @@
 #pragma once
-#include <any>
-
 #include "engine/platform/Application.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -37,28 +35,28 @@ template <class T> class GameManagerBase : public Component, public SingleInstan
         stateChanged_.Reset();
     }
 
-    virtual void IdleGame(const std::any& data) = 0;
-    virtual void LoadGame(const std::any& data) = 0;
-    virtual void InitGame(const std::any& data) = 0;
-    virtual void PlayGame(const std::any& data) = 0;
-    virtual void PauseGame(const std::any& data) = 0;
-    virtual void ResumeGame(const std::any& data) = 0;
-    virtual void RestartGame(const std::any& data) = 0;
-    virtual void NextGame(const std::any& data) = 0;
-    virtual void WaitingGameOver(const std::any& data) = 0;
-    virtual void WaitingGameComplete(const std::any& data) = 0;
-    virtual void GameOver(const std::any& data) = 0;
-    virtual void CompleteGame(const std::any& data) = 0;
-    virtual void ReadyGame(const std::any& data) = 0;
-    virtual void RebornContinueGame(const std::any&) {}
-    virtual void RebornCheckPointGame(const std::any&) {}
-    virtual void LoadMain(const std::any&) {}
-    virtual void GoToShop(const std::any&) {}
-    virtual void LuckyWheel(const std::any&) {}
-    virtual void Login(const std::any&) {}
+    virtual void IdleGame(const GameStateData& data) = 0;
+    virtual void LoadGame(const GameStateData& data) = 0;
+    virtual void InitGame(const GameStateData& data) = 0;
+    virtual void PlayGame(const GameStateData& data) = 0;
+    virtual void PauseGame(const GameStateData& data) = 0;
+    virtual void ResumeGame(const GameStateData& data) = 0;
+    virtual void RestartGame(const GameStateData& data) = 0;
+    virtual void NextGame(const GameStateData& data) = 0;
+    virtual void WaitingGameOver(const GameStateData& data) = 0;
+    virtual void WaitingGameComplete(const GameStateData& data) = 0;
+    virtual void GameOver(const GameStateData& data) = 0;
+    virtual void CompleteGame(const GameStateData& data) = 0;
+    virtual void ReadyGame(const GameStateData& data) = 0;
+    virtual void RebornContinueGame(const GameStateData&) {}
+    virtual void RebornCheckPointGame(const GameStateData&) {}
+    virtual void LoadMain(const GameStateData&) {}
+    virtual void GoToShop(const GameStateData&) {}
+    virtual void LuckyWheel(const GameStateData&) {}
+    virtual void Login(const GameStateData&) {}
 
   private:
-    void OnGameStateChanged(GameState current, GameState last, const std::any& data) {
+    void OnGameStateChanged(GameState current, GameState last, const GameStateData& data) {
         try {
             Dispatch(current, last, data);
         } catch (...) {
@@ -66,7 +64,7 @@ template <class T> class GameManagerBase : public Component, public SingleInstan
         }
     }
 
-    void Dispatch(GameState current, GameState last, const std::any& data) {
+    void Dispatch(GameState current, GameState last, const GameStateData& data) {
         switch (current) {
         case GameState::None:
         case GameState::DailyReward:

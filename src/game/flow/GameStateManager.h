@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <any>
 
 #include "engine/core/Delegate.h"
 #include "engine/core/Event.h"
@@ -8,9 +7,10 @@
 #include "engine/scene/Ref.h"
 #include "game/core/SingleInstance.h"
 #include "game/flow/GameState.h"
+#include "game/flow/GameStateData.h"
 
 // A subscriber of state changes: (current, last, data).
-using StateDelegate = Delegate<void(GameState, GameState, const std::any&)>;
+using StateDelegate = Delegate<void(GameState, GameState, const GameStateData&)>;
 
 // Holds the global game state and tells subscribers when it changes. Any state may follow any
 // other. Requests are static; without a live instance they are dropped. Subscribers are called
@@ -20,9 +20,9 @@ using StateDelegate = Delegate<void(GameState, GameState, const std::any&)>;
 // reaches the requester.
 class GameStateManager : public Component, public SingleInstance<GameStateManager> {
   public:
-    static inline Event<GameState, GameState, const std::any&> OnStateChanged;
+    static inline Event<GameState, GameState, const GameStateData&> OnStateChanged;
     // The data given with the most recent request (empty for none).
-    static inline std::any stateChangedData;
+    static inline GameStateData stateChangedData;
 
     // None when no instance exists.
     static GameState CurrentState();
@@ -35,34 +35,34 @@ class GameStateManager : public Component, public SingleInstance<GameStateManage
     // hears the pause first: the pause save must not depend on the order of the listeners.
     static bool isBusyBeforeThisFrame();
 
-    static void None(const std::any& data = {});
-    static void LoadMain(const std::any& data = {});
-    static void Login(const std::any& data = {});
+    static void None(const GameStateData& data = {});
+    static void LoadMain(const GameStateData& data = {});
+    static void Login(const GameStateData& data = {});
     // With `force`, None is set first (without storing `data`), so the Idle reactions run again
     // even when the game is already Idle.
-    static void Idle(const std::any& data = {}, bool force = false);
-    static void LoadGame(const std::any& data = {});
-    static void Init(const std::any& data = {});
-    static void Ready(const std::any& data = {});
-    static void Play(const std::any& data = {});
-    static void Pause(const std::any& data = {});
-    static void RebornContinue(const std::any& data = {});
-    static void RebornCheckPoint(const std::any& data = {});
-    static void WaitGameOver(const std::any& data = {});
-    static void GameOver(const std::any& data = {});
-    static void WaitComplete(const std::any& data = {});
-    static void Complete(const std::any& data = {});
-    static void Restart(const std::any& data = {});
-    static void Next(const std::any& data = {});
-    static void InShop(const std::any& data = {});
-    static void LuckyWheel(const std::any& data = {});
+    static void Idle(const GameStateData& data = {}, bool force = false);
+    static void LoadGame(const GameStateData& data = {});
+    static void Init(const GameStateData& data = {});
+    static void Ready(const GameStateData& data = {});
+    static void Play(const GameStateData& data = {});
+    static void Pause(const GameStateData& data = {});
+    static void RebornContinue(const GameStateData& data = {});
+    static void RebornCheckPoint(const GameStateData& data = {});
+    static void WaitGameOver(const GameStateData& data = {});
+    static void GameOver(const GameStateData& data = {});
+    static void WaitComplete(const GameStateData& data = {});
+    static void Complete(const GameStateData& data = {});
+    static void Restart(const GameStateData& data = {});
+    static void Next(const GameStateData& data = {});
+    static void InShop(const GameStateData& data = {});
+    static void LuckyWheel(const GameStateData& data = {});
 
   protected:
     void Awake() override;
     void OnApplicationPause(bool paused) override;
 
   private:
-    static void Request(GameState state, const std::any& data);
+    static void Request(GameState state, const GameStateData& data);
     static void CurrentState(GameState state);
 
     static inline bool isBusy_ = false;

@@ -184,7 +184,7 @@ Routine GameUIManager::DoBoot() {
     SoundManager::LoadAllSounds("");
     co_await AdsManager::DOInit();
 
-    std::map<std::string, std::any> defaults;
+    RemoteConfig defaults;
     if (::GameConfig* config = DataManager::GameConfig()) {
         defaults["suggestUpdateVersion"] = static_cast<int32_t>(config->suggestUpdateVersion);
         defaults["minLevelToShowInter"] = static_cast<int32_t>(config->minLevelToShowInter());
@@ -286,9 +286,9 @@ void GameUIManager::OnUpdateLater() {
 
 // ---- State operations ------------------------------------------------------------------------------
 
-void GameUIManager::LoadMain(const std::any&) {}
+void GameUIManager::LoadMain(const GameStateData&) {}
 
-void GameUIManager::IdleGame(const std::any&) {
+void GameUIManager::IdleGame(const GameStateData&) {
     KeysNavigateButtons(true);
     const GameState last = GameStateManager::LastState();
     if (last != GameState::InShop) SceneHelper::DoLoadSceneAsync("2_Idle");
@@ -321,22 +321,22 @@ Routine GameUIManager::DoLoadingWait(float delay, Action onDone) {
     if (onDone) onDone();
 }
 
-void GameUIManager::GoToShop(const std::any&) {
+void GameUIManager::GoToShop(const GameStateData&) {
     HideScreen(mainScreen);
     ShowScreen(shopScreen);
 }
 
-void GameUIManager::LuckyWheel(const std::any&) {
+void GameUIManager::LuckyWheel(const GameStateData&) {
     HideScreen(mainScreen);
     ShowScreen(luckyWheelScreen);
 }
 
-void GameUIManager::LoadGame(const std::any&) {
+void GameUIManager::LoadGame(const GameStateData&) {
     Time::timeScale(1);
     LoadGameContent::PrepairDataToPlay();
 }
 
-void GameUIManager::InitGame(const std::any&) {
+void GameUIManager::InitGame(const GameStateData&) {
     // A copy: hiding may change the registry.
     auto popups = UIManager::listPopup;
     for (auto& popup : popups)
@@ -344,7 +344,7 @@ void GameUIManager::InitGame(const std::any&) {
     Tween::Kill(static_cast<const void*>(this));
 }
 
-void GameUIManager::ReadyGame(const std::any&) {
+void GameUIManager::ReadyGame(const GameStateData&) {
     Ref<GameUIManager> self(this);
     StartRoutine(DoLoadingWait(0, [self] {
         if (!self) return;
@@ -354,25 +354,25 @@ void GameUIManager::ReadyGame(const std::any&) {
     }));
 }
 
-void GameUIManager::PlayGame(const std::any&) {
+void GameUIManager::PlayGame(const GameStateData&) {
     KeysNavigateButtons(false);
     MusicManager::UnPause(1);
     ShowScreen(inGameScreen);
 }
 
-void GameUIManager::PauseGame(const std::any&) {
+void GameUIManager::PauseGame(const GameStateData&) {
     KeysNavigateButtons(true);
     MusicManager::Pause();
     ShowScreen(pauseScreen);
 }
 
-void GameUIManager::ResumeGame(const std::any&) {
+void GameUIManager::ResumeGame(const GameStateData&) {
     KeysNavigateButtons(false);
     ShowScreen(inGameScreen);
     HideScreen(pauseScreen);
 }
 
-void GameUIManager::RestartGame(const std::any&) {
+void GameUIManager::RestartGame(const GameStateData&) {
     ShowScreen(inGameScreen);
     HideScreen(coinScreen);
     // A restarted run is played, not left standing in Restart, where the HUD's clock, hearts and
@@ -380,12 +380,12 @@ void GameUIManager::RestartGame(const std::any&) {
     GameStateManager::Play();
 }
 
-void GameUIManager::NextGame(const std::any&) {
+void GameUIManager::NextGame(const GameStateData&) {
     ShowScreen(inGameScreen);
     HideScreen(coinScreen);
 }
 
-void GameUIManager::WaitingGameOver(const std::any& data) {
+void GameUIManager::WaitingGameOver(const GameStateData& data) {
     MusicManager::Stop({}, true, 1.5f);
     Time::timeScale(1);
     Tween::Value(1, 0.25f, 0, [](float v) {
@@ -399,26 +399,26 @@ void GameUIManager::WaitingGameOver(const std::any& data) {
     })->SetTarget(static_cast<const void*>(this));
 }
 
-void GameUIManager::GameOver(const std::any&) {
+void GameUIManager::GameOver(const GameStateData&) {
     KeysNavigateButtons(true);
     HideScreen(inGameScreen);
     if (gameOverScreen) gameOverScreen->Show(GameState::GameOver, score);
     ShowScreen(coinScreen);
 }
 
-void GameUIManager::WaitingGameComplete(const std::any&) {
+void GameUIManager::WaitingGameComplete(const GameStateData&) {
     SoundManager::Play("sfx_crowd_applause_0" + std::to_string(Random::Range(1, 4)));
     MusicManager::Stop({}, true, 1.5f);
 }
 
-void GameUIManager::CompleteGame(const std::any&) {
+void GameUIManager::CompleteGame(const GameStateData&) {
     KeysNavigateButtons(true);
     HideScreen(inGameScreen);
     if (gameOverScreen) gameOverScreen->Show(GameState::Complete);
     ShowScreen(coinScreen);
 }
 
-void GameUIManager::RebornContinueGame(const std::any&) {
+void GameUIManager::RebornContinueGame(const GameStateData&) {
     HideScreen(gameOverScreen);
     ShowScreen(inGameScreen);
     if (GameStateManager::LastState() != GameState::GameOver) {
@@ -432,7 +432,7 @@ void GameUIManager::RebornContinueGame(const std::any&) {
     StartRoutine(DoRevive());
 }
 
-void GameUIManager::RebornCheckPointGame(const std::any&) {
+void GameUIManager::RebornCheckPointGame(const GameStateData&) {
     HideScreen(gameOverScreen);
     GameStateManager::Init();
     StartRoutine(DoAutoPlay());

@@ -1,5 +1,4 @@
 #pragma once
-#include <any>
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
@@ -65,24 +64,24 @@ class GameUIManager : public GameManagerBase<GameUIManager> {
     void OnDisable() override;
     void OnDestroy() override;
 
-    void LoadMain(const std::any& data) override;
-    void IdleGame(const std::any& data) override;
-    void GoToShop(const std::any& data) override;
-    void LuckyWheel(const std::any& data) override;
-    void LoadGame(const std::any& data) override;
-    void InitGame(const std::any& data) override;
-    void ReadyGame(const std::any& data) override;
-    void PlayGame(const std::any& data) override;
-    void PauseGame(const std::any& data) override;
-    void ResumeGame(const std::any& data) override;
-    void RestartGame(const std::any& data) override;
-    void NextGame(const std::any& data) override;
-    void WaitingGameOver(const std::any& data) override;
-    void GameOver(const std::any& data) override;
-    void WaitingGameComplete(const std::any& data) override;
-    void CompleteGame(const std::any& data) override;
-    void RebornContinueGame(const std::any& data) override;
-    void RebornCheckPointGame(const std::any& data) override;
+    void LoadMain(const GameStateData& data) override;
+    void IdleGame(const GameStateData& data) override;
+    void GoToShop(const GameStateData& data) override;
+    void LuckyWheel(const GameStateData& data) override;
+    void LoadGame(const GameStateData& data) override;
+    void InitGame(const GameStateData& data) override;
+    void ReadyGame(const GameStateData& data) override;
+    void PlayGame(const GameStateData& data) override;
+    void PauseGame(const GameStateData& data) override;
+    void ResumeGame(const GameStateData& data) override;
+    void RestartGame(const GameStateData& data) override;
+    void NextGame(const GameStateData& data) override;
+    void WaitingGameOver(const GameStateData& data) override;
+    void GameOver(const GameStateData& data) override;
+    void WaitingGameComplete(const GameStateData& data) override;
+    void CompleteGame(const GameStateData& data) override;
+    void RebornContinueGame(const GameStateData& data) override;
+    void RebornCheckPointGame(const GameStateData& data) override;
 
   private:
     Routine DoBoot();

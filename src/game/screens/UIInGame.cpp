@@ -137,7 +137,7 @@ void UIInGame::ShowProgress() {
     if (exp) exp->text = Format("{0}/{1}", expCurrent, expCummulativeCurrent);
 }
 
-void UIInGame::OnGameStateChanged(GameState current, GameState, const std::any&) {
+void UIInGame::OnGameStateChanged(GameState current, GameState, const GameStateData&) {
     switch (current) {
     case GameState::GameOver:
         SetShown(resumeButton, false);

@@ -1,5 +1,4 @@
 #pragma once
-#include <any>
 #include <array>
 #include <vector>
 
@@ -7,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/flow/GameState.h"
+#include "game/flow/GameStateData.h"
 #include "game/ui/anim/UIAnimation.h"
 
 class Button;
@@ -63,7 +63,7 @@ class UIInGame : public Component {
     void Update() override;
 
   private:
-    void OnGameStateChanged(GameState current, GameState last, const std::any& data);
+    void OnGameStateChanged(GameState current, GameState last, const GameStateData& data);
     void OnSetHeart(int lives);
     void OnRestartGame();
     void OnNewGame();

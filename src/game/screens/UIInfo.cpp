@@ -13,7 +13,7 @@ void UIInfo::OnDisable() {
     stateChanged_.Reset();
 }
 
-void UIInfo::OnGameStateChanged(GameState current, GameState, const std::any&) {
+void UIInfo::OnGameStateChanged(GameState current, GameState, const GameStateData&) {
     if (current != GameState::Init) return;
     try {
         UserData* user = DataManager::UserData();

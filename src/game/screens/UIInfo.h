@@ -1,10 +1,10 @@
 #pragma once
-#include <any>
 
 #include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/flow/GameState.h"
+#include "game/flow/GameStateData.h"
 
 class Text;
 
@@ -18,7 +18,7 @@ class UIInfo : public Component {
     void OnDisable() override;
 
   private:
-    void OnGameStateChanged(GameState current, GameState last, const std::any& data);
+    void OnGameStateChanged(GameState current, GameState last, const GameStateData& data);
 
     Subscription stateChanged_;
 };

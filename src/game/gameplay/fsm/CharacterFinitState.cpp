@@ -8,7 +8,7 @@ CharacterFinitState::CharacterFinitState(Character* character)
                             : std::weak_ptr<FiniteStateMachine>()),
       character(character) {}
 
-void CharacterFinitState::Enter(const std::any&) {
+void CharacterFinitState::Enter(const FiniteStateData&) {
     Post<EventID::OnFSMStateEnter>(this);
 }
 

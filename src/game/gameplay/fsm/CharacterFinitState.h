@@ -13,6 +13,6 @@ class CharacterFinitState : public FiniteState {
 
     Ref<Character> character;
 
-    void Enter(const std::any& data) override;
+    void Enter(const FiniteStateData& data) override;
     void Exit() override;
 };

@@ -1,13 +1,17 @@
 #pragma once
-#include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "game/core/EventDispatcher.h"
 
 class FiniteStateMachine;
+
+// What a state is entered with: nothing, or one number the state reads as it needs (a variant or
+// step). The game's own states read none.
+using FiniteStateData = std::optional<int>;
 
 // One state of a FiniteStateMachine. The base does nothing; states override what they need.
 class FiniteState {
@@ -26,7 +30,7 @@ class FiniteState {
     // The machine that runs this state; it owns the state, so the link back is weak.
     std::weak_ptr<FiniteStateMachine> finiteStateMachine;
 
-    virtual void Enter(const std::any& data) { (void)data; }
+    virtual void Enter(const FiniteStateData& data) { (void)data; }
     virtual void HandleInput() {}
     virtual void DoUpdate() {}
     virtual void DoFixedUpdate() {}

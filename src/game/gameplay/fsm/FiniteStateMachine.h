@@ -1,5 +1,4 @@
 #pragma once
-#include <any>
 #include <memory>
 
 #include "game/gameplay/fsm/FiniteState.h"
@@ -14,7 +13,7 @@ class FiniteStateMachine {
     // Makes `start` current and enters it with no data; a null start changes nothing.
     void Initialize(std::shared_ptr<FiniteState> start);
     // Exits the current state (if any), then makes `next` current and enters it with `data`.
-    void ChangeState(std::shared_ptr<FiniteState> next, const std::any& data = {});
+    void ChangeState(std::shared_ptr<FiniteState> next, const FiniteStateData& data = {});
     // No current state; nothing is exited.
     void Clear() { current_.reset(); }
 

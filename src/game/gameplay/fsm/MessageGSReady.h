@@ -1,7 +1,4 @@
 #pragma once
 
-// Data of a Ready request; the game leaves both at 0.
-struct MessageGSReady {
-    int stageIndex = 0;
-    int enemyTotal = 0;
-};
+// The record lives with the state data it travels in, below the gameplay folder.
+#include "game/flow/GameStateData.h"

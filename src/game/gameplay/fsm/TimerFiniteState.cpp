@@ -4,7 +4,7 @@
 #include "engine/time/Time.h"
 #include "game/gameplay/fsm/MessageFSMUpdate.h"
 
-void TimerFiniteState::Enter(const std::any& data) {
+void TimerFiniteState::Enter(const FiniteStateData& data) {
     CharacterFinitState::Enter(data);
     isTimeOut = false;
 }

@@ -13,6 +13,6 @@ class TimerFiniteState : public CharacterFinitState {
     float elapsedTime = 0;
     bool isTimeOut = false;
 
-    void Enter(const std::any& data) override;
+    void Enter(const FiniteStateData& data) override;
     void DoUpdate() override;
 };

@@ -7,7 +7,7 @@ VictoryFiniteState::VictoryFiniteState(Character* character)
     : CharacterFinitState(character), victoryParam(IAnimator::StringToHash("Victory")),
       victoryTypeParam(IAnimator::StringToHash("VictoryType")) {}
 
-void VictoryFiniteState::Enter(const std::any& data) {
+void VictoryFiniteState::Enter(const FiniteStateData& data) {
     CharacterFinitState::Enter(data);
     IAnimator* anim = character ? character->anim.get() : nullptr;
     if (!anim) return;

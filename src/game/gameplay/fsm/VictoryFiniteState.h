@@ -10,6 +10,6 @@ class VictoryFiniteState : public CharacterFinitState {
     int victoryParam;
     int victoryTypeParam;
 
-    void Enter(const std::any& data) override;
+    void Enter(const FiniteStateData& data) override;
     void Exit() override;
 };
