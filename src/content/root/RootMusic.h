@@ -4,7 +4,7 @@
 
 #include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
-#include "game/flow/GameState.h"
+#include "game/core/GameState.h"
 
 // Picks the background track for the phase of the game: the calm menu loop in the menu, the
 // driving loop in a run. The screen flow pauses, resumes and fades it; this only chooses what

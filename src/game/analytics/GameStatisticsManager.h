@@ -5,7 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/time/DateTime.h"
-#include "game/flow/GameState.h"
+#include "game/core/GameState.h"
 
 // Keeps the per-user play counters (plays, wins, streaks, time played, level progress) in step
 // with the game state, and the coins the result screen pays for the last run. Its values are

@@ -4,7 +4,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "game/flow/GameStateManager.h"
+#include "game/core/GameStateManager.h"
 
 // Base of the managers that follow the global game state: each state change becomes a call of
 // one named operation. T is the concrete manager; it registers as instance of T when created.

@@ -6,7 +6,7 @@
 #include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "game/flow/GameState.h"
+#include "game/core/GameState.h"
 #include "game/ui/anim/UIAnimation.h"
 
 class Button;

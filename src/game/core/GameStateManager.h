@@ -6,7 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "game/flow/GameState.h"
+#include "game/core/GameState.h"
 
 // A subscriber of state changes: (current, last, data).
 using StateDelegate = Delegate<void(GameState, GameState, const std::any&)>;
