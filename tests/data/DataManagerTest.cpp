@@ -13,7 +13,6 @@
 #include <functional>
 #include <map>
 
-#include "support/PlainUser.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/platform/Application.h"
@@ -21,14 +20,15 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/SystemClock.h"
+#include "game/core/GameStateManager.h"
 #include "game/data/CatalogueJson.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameDataJson.h"
 #include "game/data/SaveFile.h"
-#include "game/flow/GameStateManager.h"
 #include "game/flow/SaveNotice.h"
 #include "support/EngineFixture.h"
+#include "support/PlainUser.h"
 
 namespace fs = std::filesystem;
 

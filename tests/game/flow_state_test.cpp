@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "game/flow/GameStateManager.h"
+#include "game/core/GameStateManager.h"
 #include "support/EngineFixture.h"
 
 namespace {

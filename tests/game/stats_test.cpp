@@ -6,9 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "game/analytics/GameStatisticsManager.h"
+#include "game/core/GameStateManager.h"
 #include "game/core/MainThreadDispatcher.h"
 #include "game/data/DataManager.h"
-#include "game/flow/GameStateManager.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "game/analytics/GameStatisticsManager.h"
+#include "game/screens/UIScore.h"
 #include "game/ui/debug/QualityManager.h"
 #include "game/ui/toast/ToastViews.h"
 #include "game/ui/toast/UIPerfectToast.h"
-#include "game/ui/widgets/UIScore.h"
 #include "widget_fixture.h"
 
 namespace {

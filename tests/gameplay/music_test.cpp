@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Toggle.h"
 #include "game/audio/MusicManager.h"
-#include "game/flow/GameStateManager.h"
+#include "game/core/GameStateManager.h"
 #include "support/EngineFixture.h"
 
 namespace {

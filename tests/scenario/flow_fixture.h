@@ -26,8 +26,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UIGeometry.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
-#include "game/flow/GameStateManager.h"
 #include "game/flow/GameUIManager.h"
 #include "support/EngineFixture.h"
 

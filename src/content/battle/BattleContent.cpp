@@ -9,8 +9,8 @@
 #include "engine/ui/GestureSource.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SoundManager.h"
+#include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
-#include "game/flow/GameStateManager.h"
 
 namespace {
 

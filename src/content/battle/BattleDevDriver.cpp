@@ -7,8 +7,8 @@
 #include "engine/time/Time.h"
 #include "game/audio/MusicManager.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
-#include "game/flow/GameStateManager.h"
 
 namespace {
 template <EventID Id, class... V>

@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameStateManager.h"
+#include "game/core/GameStateManager.h"
 #include "game/screens/ScreenText.h"
 
 using namespace UiKit;

@@ -1,7 +1,7 @@
 #include "content/root/RootMusic.h"
 
 #include "game/audio/MusicManager.h"
-#include "game/flow/GameStateManager.h"
+#include "game/core/GameStateManager.h"
 
 void RootMusic::OnEnable() {
     stateChanged_ = GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &RootMusic::OnGameStateChanged));

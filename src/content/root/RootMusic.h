@@ -3,8 +3,8 @@
 
 #include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
-#include "game/flow/GameState.h"
-#include "game/flow/GameStateData.h"
+#include "game/core/GameState.h"
+#include "game/core/GameStateData.h"
 
 // Picks the background track for the phase of the game: the calm menu loop in the menu, the
 // driving loop in a run. The screen flow pauses, resumes and fades it; this only chooses what

@@ -22,13 +22,13 @@
 #include "engine/ui/UISystem.h"
 #include "engine/world/RenderSystem.h"
 #include "game/audio/SoundManager.h"
+#include "game/screens/UIScore.h"
 #include "game/ui/localization/LocalizedManager.h"
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/toast/ToastViews.h"
 #include "game/ui/toast/UIPerfectToast.h"
 #include "game/ui/widgets/ParticleLockAt.h"
 #include "game/ui/widgets/UIParticleGraphic.h"
-#include "game/ui/widgets/UIScore.h"
 #include "game/ui/widgets/UITextNumber.h"
 
 using namespace UiDemoKit;

@@ -6,9 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/time/SystemClock.h"
 #include "engine/time/Time.h"
+#include "game/core/GameStateManager.h"
 #include "game/core/RuntimeSession.h"
 #include "game/data/DataManager.h"
-#include "game/flow/GameStateManager.h"
 #include "game/ui/debug/DebugMode.h"
 #include "game/ui/manager/UIManager.h"
 

@@ -4,8 +4,8 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/time/DateTime.h"
-#include "game/flow/GameState.h"
-#include "game/flow/GameStateData.h"
+#include "game/core/GameState.h"
+#include "game/core/GameStateData.h"
 
 // Keeps the per-user play counters (plays, wins, streaks, time played, level progress) in step
 // with the game state, and the coins the result screen pays for the last run. Its values are

@@ -11,8 +11,8 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/FileExtend.h"
+#include "game/core/GameStateManager.h"
 #include "game/core/RuntimeSession.h"
-#include "game/flow/GameStateManager.h"
 
 namespace {
 constexpr double kConfirmTimeOut = 5;

@@ -15,7 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UIGeometry.h"
 #include "engine/ui/UISystem.h"
-#include "game/flow/GameStateManager.h"
+#include "game/core/GameStateManager.h"
 #include "game/flow/GameUIManager.h"
 #include "game/gameplay/Enemy.h"
 #include "game/gameplay/PlayerController.h"

@@ -7,7 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/autoplay/DodgePlanner.h"
-#include "game/flow/GameState.h"
+#include "game/core/GameState.h"
 
 class Button;
 class Engine;

@@ -2,15 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/flow/GameState.h"
+#include "game/core/GameState.h"
 
 #include <algorithm>
 
 #include "engine/loop/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
-#include "game/flow/GameStateManager.h"
 
 void PlayReport::Install(Engine& engine) {
     static uint64_t installedFor = 0;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Subscription.h"
 #include "engine/scene/GameObject.h"
-#include "game/flow/GameStateManager.h"
+#include "game/core/GameStateManager.h"
 
 // Returns its object to the pool `ScheduledOffTime` seconds after each activation (one frame when
 // that is 0 or less), and at once on a change to Init or Idle when `recycleInInitState` is set.

@@ -12,10 +12,10 @@
 #include "engine/time/SystemClock.h"
 #include "engine/time/Time.h"
 #include "game/core/FileExtend.h"
+#include "game/core/GameStateManager.h"
 #include "game/data/CatalogueJson.h"
 #include "game/data/DataServices.h"
 #include "game/data/SaveFile.h"
-#include "game/flow/GameStateManager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "game/flow/GameState.h"
+#include "game/core/GameState.h"
 
 // The tunable numbers shared by every game of this family. Private fields keep their authored
 // value; the getters named after them apply the clamps shown.

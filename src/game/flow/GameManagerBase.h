@@ -2,8 +2,8 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/GameStateManager.h"
 #include "game/core/SingleInstance.h"
-#include "game/flow/GameStateManager.h"
 
 // Base of the managers that follow the global game state: each state change becomes a call of
 // one named operation. T is the concrete manager, reached as T::instance (SingleInstance, the

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/routine/Wait.h"
 #include "game/audio/MusicManager.h"
-#include "game/flow/GameStateManager.h"
+#include "game/core/GameStateManager.h"
 #include "game/flow/SceneHelper.h"
 #include "game/flow/UILoadGame.h"
 #include "game/gameplay/fsm/MessageGSReady.h"

@@ -4,8 +4,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
-#include "game/flow/GameStateManager.h"
 #include "game/screens/ScreenText.h"
 #include "game/ui/toast/UIToast.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
-#include "game/flow/GameStateManager.h"
+#include "game/core/GameStateManager.h"
 
 void TutorialScreen::Awake() {
     if (!anim) anim = GetComponent<UIAnimation>();

@@ -5,10 +5,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/core/Action.h"
+#include "game/core/GameState.h"
 #include "game/core/SingleInstance.h"
 #include "game/data/RebornBy.h"
 #include "game/data/RebornType.h"
-#include "game/flow/GameState.h"
 #include "game/ui/anim/UIAnimation.h"
 
 class Button;

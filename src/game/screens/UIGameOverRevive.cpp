@@ -13,14 +13,13 @@
 #include "engine/ui/Text.h"
 #include "game/analytics/GameStatisticsManager.h"
 #include "game/audio/SoundManager.h"
+#include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/economy/CoinManager.h"
-#include "game/flow/GameStateManager.h"
 #include "game/screens/ScreenText.h"
 #include "game/screens/UIGameOver.h"
 #include "game/ui/manager/UIManager.h"
 #include "game/ui/toast/UIToast.h"
-
 
 void UIGameOver::ShowContinue() {
     status_ = UIAnimStatus::IsAnimationShow;

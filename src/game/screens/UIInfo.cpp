@@ -2,8 +2,8 @@
 
 #include "engine/text/Format.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
-#include "game/flow/GameStateManager.h"
 
 void UIInfo::OnEnable() {
     stateChanged_ = GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &UIInfo::OnGameStateChanged));

@@ -4,8 +4,8 @@
 #include "engine/text/Format.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
-#include "game/flow/GameStateManager.h"
 #include "game/gameplay/fsm/IAnimator.h"
 #include "game/screens/ScreenText.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "game/ads/AdsManager.h"
-#include "game/flow/GameStateManager.h"
+#include "game/core/GameStateManager.h"
 
 void UIPause::Awake() {
     if (!anim) anim = GetComponent<UIAnimation>();

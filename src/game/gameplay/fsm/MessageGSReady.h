@@ -1,4 +1,4 @@
 #pragma once
 
 // The record lives with the state data it travels in, below the gameplay folder.
-#include "game/flow/GameStateData.h"
+#include "game/core/GameStateData.h"

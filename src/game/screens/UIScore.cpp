@@ -1,4 +1,4 @@
-#include "game/ui/widgets/UIScore.h"
+#include "game/screens/UIScore.h"
 
 #include <string>
 

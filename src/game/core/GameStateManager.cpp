@@ -1,4 +1,4 @@
-#include "game/flow/GameStateManager.h"
+#include "game/core/GameStateManager.h"
 
 #include "engine/time/Time.h"
 

@@ -5,9 +5,9 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/GameState.h"
+#include "game/core/GameStateData.h"
 #include "game/core/SingleInstance.h"
-#include "game/flow/GameState.h"
-#include "game/flow/GameStateData.h"
 
 // A subscriber of state changes: (current, last, data).
 using StateDelegate = Delegate<void(GameState, GameState, const GameStateData&)>;
