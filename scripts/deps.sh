@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
+  clang-format
 )
 [ "${STARFALL_WANT_CLANG:-0}" = 1 ] && packages+=(clang)
 

@@ -96,7 +96,7 @@ TEST_P(ScreensAtEveryShape, MenuHudAndResultAreDrawn) {
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreensAtEveryShape,
                          ::testing::Values(Shape{"9x16", 540, 960}, Shape{"3x4", 720, 960},
                                            Shape{"9x20", 432, 960}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& shape) { return std::string(shape.param.name); });
 
 TEST_F(Screens, ALostRunShowsItsTimeRestartPlaysOnAndHomeLeadsBack) {
     Start(Shape{"9x16", 540, 960});

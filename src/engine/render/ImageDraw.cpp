@@ -108,8 +108,8 @@ void ImageDraw::Filled(Renderer& r, const Texture* t, const Rect& dst, const Fil
     float first = std::fmod(dir > 0 ? 45 - start : start - 45, 90.0f);
     if (first < 0) first += 90;
     if (first == 0) first = 90;
-    for (float t = first; t < sweep; t += 90)
-        stops.push_back(t);
+    for (float angle = first; angle < sweep; angle += 90)
+        stops.push_back(angle);
     stops.push_back(sweep);
 
     Vector2 natural = t ? t->NaturalSize() : Vector2{1, 1};
@@ -122,8 +122,8 @@ void ImageDraw::Filled(Renderer& r, const Texture* t, const Rect& dst, const Fil
         return v;
     };
     std::vector<Vertex> v{vertexAt({0, 0})};
-    for (float s : stops)
-        v.push_back(vertexAt(SquareEdge(start + dir * s)));
+    for (float stop : stops)
+        v.push_back(vertexAt(SquareEdge(start + dir * stop)));
     std::vector<int> idx;
     for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i)
         idx.insert(idx.end(), {0, i, i + 1});

@@ -7,6 +7,9 @@
 
 namespace {
 
+// GCC and clang both have it; __extension__ keeps -Wpedantic quiet about the non-standard type.
+__extension__ typedef __int128 Int128;
+
 constexpr int64_t TicksPerDay = TimeSpan::TicksPerDay;
 constexpr int64_t TicksPerSecond = TimeSpan::TicksPerSecond;
 constexpr int64_t TicksCeiling = 0x4000'0000'0000'0000ll;
@@ -86,9 +89,9 @@ TimeSpan::TimeSpan(int hours, int minutes, int seconds) : TimeSpan(0, hours, min
 
 TimeSpan::TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds) {
     // Every int combination fits in 128 bits; .NET rejects what does not fit in 64.
-    __int128 ms = ((static_cast<__int128>(days) * 86400 + hours * 3600ll + minutes * 60ll + seconds) * 1000) +
-                  milliseconds;
-    __int128 t = ms * TicksPerMillisecond;
+    Int128 ms = ((static_cast<Int128>(days) * 86400 + hours * 3600ll + minutes * 60ll + seconds) * 1000) +
+                milliseconds;
+    Int128 t = ms * TicksPerMillisecond;
     if (t > INT64_MAX || t < INT64_MIN) OutOfRange("TimeSpan: too long");
     ticks = static_cast<int64_t>(t);
 }

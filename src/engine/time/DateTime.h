@@ -22,7 +22,7 @@ class TimeSpan {
     static constexpr int64_t TicksPerDay = TicksPerHour * 24;
 
     constexpr TimeSpan() = default;
-    constexpr explicit TimeSpan(int64_t ticks) : ticks(ticks) {}
+    constexpr explicit TimeSpan(int64_t value) : ticks(value) {}
     TimeSpan(int hours, int minutes, int seconds);
     TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds = 0);
 

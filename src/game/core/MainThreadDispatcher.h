@@ -10,8 +10,7 @@
 // lock, until empty; an action that enqueues more sees it run in the same drain.
 class MainThreadDispatcher : public Component {
 public:
-    explicit MainThreadDispatcher(bool keepAcrossSceneLoads = true)
-        : keepAcrossSceneLoads(keepAcrossSceneLoads) {}
+    explicit MainThreadDispatcher(bool keep = true) : keepAcrossSceneLoads(keep) {}
 
     // Keep the dispatcher's scene object alive across scene loads.
     bool keepAcrossSceneLoads;

@@ -2,10 +2,10 @@
 
 #include "game/data/ItemExtend.h"
 
-SaveData::SaveData(int32_t index, std::string id, std::string name, std::string description, bool isSelected,
-                   bool isUnlocked, int32_t unlockPrice, UnlockType unlockType)
-    : name(std::move(name)), id(std::move(id)), index(index), description(std::move(description)),
-      unlockType(unlockType), unlockPrice(unlockPrice), isUnlocked(isUnlocked), isSelected(isSelected) {}
+SaveData::SaveData(int32_t idx, std::string itemId, std::string itemName, std::string text, bool selected,
+                   bool unlocked, int32_t price, UnlockType type)
+    : name(std::move(itemName)), id(std::move(itemId)), index(idx), description(std::move(text)),
+      unlockType(type), unlockPrice(price), isUnlocked(unlocked), isSelected(selected) {}
 
 bool SaveData::isCanUnlock() const {
     return ItemExtend::IsCanUnlock(*this);

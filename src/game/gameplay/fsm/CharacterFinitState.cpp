@@ -2,11 +2,10 @@
 
 #include "game/gameplay/fsm/Character.h"
 
-CharacterFinitState::CharacterFinitState(Character* character)
-    : FiniteState(character ? &character->gameObject() : nullptr,
-                  character ? std::weak_ptr<FiniteStateMachine>(character->fsm)
-                            : std::weak_ptr<FiniteStateMachine>()),
-      character(character) {}
+CharacterFinitState::CharacterFinitState(Character* c)
+    : FiniteState(c ? &c->gameObject() : nullptr,
+                  c ? std::weak_ptr<FiniteStateMachine>(c->fsm) : std::weak_ptr<FiniteStateMachine>()),
+      character(c) {}
 
 void CharacterFinitState::Enter(const FiniteStateData&) {
     Post<EventID::OnFSMStateEnter>(this);

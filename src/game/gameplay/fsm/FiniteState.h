@@ -19,8 +19,8 @@ class FiniteState {
     static constexpr float STOPPING_DISTANCE = 0.5f;
 
     FiniteState() = default;
-    explicit FiniteState(GameObject* source, std::weak_ptr<FiniteStateMachine> machine = {})
-        : source(source), finiteStateMachine(std::move(machine)) {}
+    explicit FiniteState(GameObject* owner, std::weak_ptr<FiniteStateMachine> machine = {})
+        : source(owner), finiteStateMachine(std::move(machine)) {}
     virtual ~FiniteState() = default;
     FiniteState(const FiniteState&) = delete;
     FiniteState& operator=(const FiniteState&) = delete;

@@ -6,8 +6,7 @@
 // Entering again does not restart the clock.
 class TimerFiniteState : public CharacterFinitState {
   public:
-    TimerFiniteState(Character* character, float totalTime)
-        : CharacterFinitState(character), totalTime(totalTime) {}
+    TimerFiniteState(Character* owner, float seconds) : CharacterFinitState(owner), totalTime(seconds) {}
 
     float totalTime = 0;
     float elapsedTime = 0;

@@ -3,8 +3,8 @@
 #include "engine/core/Random.h"
 #include "game/gameplay/fsm/Character.h"
 
-VictoryFiniteState::VictoryFiniteState(Character* character)
-    : CharacterFinitState(character), victoryParam(IAnimator::StringToHash("Victory")),
+VictoryFiniteState::VictoryFiniteState(Character* owner)
+    : CharacterFinitState(owner), victoryParam(IAnimator::StringToHash("Victory")),
       victoryTypeParam(IAnimator::StringToHash("VictoryType")) {}
 
 void VictoryFiniteState::Enter(const FiniteStateData& data) {
