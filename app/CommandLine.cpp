@@ -106,7 +106,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--fast") o.fast = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--offline") o.offline = true;
-        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--autoplay") cl.game.autoplay = true;
         else if (a == "--duration") {
             if (auto* v = need(i, a); v && !ParseSeconds(*v, o.duration))
                 cl.error = "--duration wants a number of seconds from 0 to " + Seconds(kMaxRunSeconds) +
@@ -122,7 +122,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--assets") {
             if (auto* v = needPath(i, a)) o.assetsDir = *v;
         } else if (a == "--lang") {
-            if (auto* v = need(i, a)) o.lang = *v;
+            if (auto* v = need(i, a)) cl.game.lang = *v;
         } else if (a == "--scene") {
             if (auto* v = need(i, a)) o.extraScene = *v;
         } else if (a == "--report") {

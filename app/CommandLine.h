@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/loop/Engine.h"
+#include "game/core/GameOptions.h"
 
 // What a window can be: each side in pixels, whole numbers only.
 constexpr int kMinWindowSide = 64;
@@ -13,6 +14,7 @@ constexpr double kMaxRunSeconds = 7 * 24 * 3600.0;
 
 struct CommandLine {
     EngineOptions options;
+    GameOptions game;
     bool help = false;
     bool version = false;
     std::string error; // non-empty when the arguments are wrong

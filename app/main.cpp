@@ -71,6 +71,6 @@ int main(int argc, char** argv) {
     RegisterContent();
     Engine engine(options);
     if (lock == FolderLock::Unavailable) Log::Warning(lockLine);
-    AttachRuntimeSystems(engine);
+    AttachRuntimeSystems(engine, cl.game);
     return engine.Run();
 }

@@ -33,7 +33,8 @@ void RegisterContent() {
     RegisterUiDemoContent();
 }
 
-void AttachRuntimeSystems(Engine& engine) {
+void AttachRuntimeSystems(Engine& engine, const GameOptions& game) {
+    SetGameOptions(game);
     InstallPlatform(engine, engine.options().headless);
     InstallRendering(engine);
     InstallUI(engine);

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/core/GameOptions.h"
 
 struct EngineOptions;
 class Engine;
@@ -7,5 +8,6 @@ class Engine;
 void SetGameIdentity(EngineOptions& options);
 // Registers every scene builder of the game with the scene manager.
 void RegisterContent();
-// Adds the runtime systems a run needs (window or offscreen renderer, input, physics, audio).
-void AttachRuntimeSystems(Engine& engine);
+// Adds the runtime systems a run needs (window or offscreen renderer, input, physics, audio) and
+// hands the game its flags for this run.
+void AttachRuntimeSystems(Engine& engine, const GameOptions& game = {});

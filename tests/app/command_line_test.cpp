@@ -118,6 +118,18 @@ TEST(CommandLine, KeepsTheValuesItAccepts) {
     EXPECT_EQ(cl.options.report, "r.json");
 }
 
+TEST(CommandLine, GameFlagsGoToTheGameNotTheEngine) {
+    CommandLine plain = ParseCommandLine({});
+    EXPECT_EQ(plain.game.lang, "");
+    EXPECT_FALSE(plain.game.autoplay);
+    CommandLine cl = ParseCommandLine({"--lang", "zh-CN", "--autoplay", "--seed", "3"});
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(cl.game.lang, "zh-CN");
+    EXPECT_TRUE(cl.game.autoplay);
+    EXPECT_EQ(cl.options.seed, 3u);
+    EXPECT_EQ(ParseCommandLine({"--lang"}).error, "--lang needs a value");
+}
+
 TEST(CommandLine, ErrorLinesShowTheValueShortAndWithoutControlBytes) {
     std::string hostile = "\x1b[2J" + std::string(5000, '9');
     CommandLine cl = ParseCommandLine({"--window", hostile});

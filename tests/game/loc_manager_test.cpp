@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "game/core/GameOptions.h"
 #include "loc_fixture.h"
 
 namespace {
@@ -141,9 +142,8 @@ TEST_F(LocManagerTest, LangOptionPicksTheLanguageForOneRunOnly) {
     PlayerPrefs::Save();
     auto withLang = [&](const std::string& lang) {
         engine_.reset();
-        EngineOptions o = TestEngineOptions(dir_.path());
-        o.lang = lang;
-        engine_ = std::make_unique<Engine>(o);
+        engine_ = std::make_unique<Engine>(TestEngineOptions(dir_.path()));
+        SetGameOptions({.lang = lang});
         AddManager();
     };
     withLang("ru");

@@ -15,9 +15,9 @@
 namespace {
 
 TEST_F(GameFlow, TenMinutesOfAutoplayEndInAConsistentState) {
+    game.autoplay = true;
     Launch(
         [](EngineOptions& o) {
-            o.autoplay = true;
             o.seed = 11;
             o.hasSeed = true;
         },

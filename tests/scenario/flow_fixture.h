@@ -45,8 +45,9 @@ class GameFlow : public ::testing::Test {
         DataManager::Unload();
     }
 
-    // Boots the game as `./play` does; `adjust` may change the options first. Without `render`
-    // nothing is drawn (long runs go faster); the UI still lays out and takes clicks.
+    // Boots the game as `./play` does with the game's flags in `game`; `adjust` may change the
+    // engine's options first. Without `render` nothing is drawn (long runs go faster); the UI
+    // still lays out and takes clicks.
     void Launch(const std::function<void(EngineOptions&)>& adjust = {}, bool render = true) {
         RegisterContent();
         RegisterRootContent();
@@ -58,8 +59,9 @@ class GameFlow : public ::testing::Test {
         if (adjust) adjust(o);
         engine = std::make_unique<Engine>(o);
         if (render) {
-            AttachRuntimeSystems(*engine);
+            AttachRuntimeSystems(*engine, game);
         } else {
+            SetGameOptions(game);
             InstallPlatform(*engine, true);
             InstallPhysics(*engine);
             InstallNet(*engine);
@@ -67,6 +69,8 @@ class GameFlow : public ::testing::Test {
         }
         engine->Boot();
     }
+
+    GameOptions game;
 
     static GameState State() { return GameStateManager::CurrentState(); }
     GameUIManager& Flow() const { return *GameUIManager::instance; }

@@ -41,8 +41,8 @@ class ScreenShots : public GameFlow {
 
 TEST_F(ScreenShots, MainScreenHudAndResult) {
     // The built-in player keeps the character alive for the HUD's picture.
+    game.autoplay = true;
     Launch([](EngineOptions& o) {
-        o.autoplay = true;
         o.seed = 5;
         o.hasSeed = true;
     });

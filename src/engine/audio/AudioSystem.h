@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/loop/Engine.h"
+#include "engine/core/EngineSystem.h"
 
 // Hooks the audio output into the frame loop: opens it (null when headless), moves the null
 // device on by each frame's unscaled time, and closes it again.

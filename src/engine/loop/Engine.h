@@ -9,6 +9,7 @@
 // A reference or pointer is all this header needs; the report's writers include the library.
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/EngineSystem.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/time/FrameClock.h"
@@ -28,11 +29,9 @@ struct EngineOptions {
     bool hasSeed = false;
     std::string dataDir;        // empty: the XDG data home
     std::string assetsDir;      // empty: the source tree's assets
-    std::string lang;
     int width = 540, height = 960;
     bool fullscreen = false;
     bool offline = false;
-    bool autoplay = false;
     std::vector<std::pair<std::string, double>> screenshots; // file, game seconds
     std::string report;
     LogLevel logLevel = LogLevel::Log;
@@ -41,16 +40,6 @@ struct EngineOptions {
     bool writeLogFile = true;
     // Headless fast runs draw only the frames a screenshot needs.
     bool renderOnlyWhenNeeded = false;
-};
-
-// A runtime module driven by the frame loop (platform events, physics, rendering, audio).
-class EngineSystem {
-public:
-    virtual ~EngineSystem() = default;
-    virtual void PollEvents() {}
-    virtual void PhysicsStep(float) {}
-    virtual void Render() {}
-    virtual void EndFrame() {}
 };
 
 // The frame loop. One engine exists at a time; creating it resets the runtime's global state,

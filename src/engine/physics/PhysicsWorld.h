@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/loop/Engine.h"
+#include "engine/core/EngineSystem.h"
 #include "engine/math/Vector.h"
+
+class Engine;
 
 class Rigidbody2D;
 class Collider2D;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/input/InputBackend.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/Application.h"

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/EngineSystem.h"
 #include "engine/core/Event.h"
-#include "engine/loop/Engine.h"
+
+class Engine;
 
 enum class WindowEventType { Resized, Minimized, Maximized, Restored, FocusGained, FocusLost, Close };
 

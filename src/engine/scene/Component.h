@@ -1,64 +1,6 @@
 #pragma once
-#include <cstdint>
-
-#include "engine/scene/Object.h"
-#include "engine/scene/Ref.h"
-
-class GameObject;
-class Transform;
-class Collider2D;
-#include "engine/routine/Routine.h"
-
-using RoutineHandle = uint64_t;
-
-// A behaviour attached to a GameObject. The runtime calls the virtual hooks at fixed moments of
-// the frame; a failure escaping a hook is logged as an exception naming the object.
-class Component : public Object {
-public:
-    Component();
-    ~Component() override;
-
-    GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
-    const std::string& name() const;
-    void name(std::string n) override;
-
-    bool enabled() const { return enabled_; }
-    void enabled(bool value);
-    bool isActiveAndEnabled() const;
-
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-
-    // Routines run on this component; they stop when it is destroyed or its object goes inactive.
-    RoutineHandle StartRoutine(Routine routine);
-    void StopRoutine(RoutineHandle handle);
-    void StopAllRoutines();
-
-    virtual void Awake() {}
-    virtual void OnEnable() {}
-    virtual void OnDisable() {}
-    virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
-    virtual void OnTriggerEnter2D(Collider2D&) {}
-    virtual void OnDestroy() {}
-    virtual void OnApplicationPause(bool) {}
-    virtual void OnApplicationFocus(bool) {}
-    virtual void OnApplicationQuit() {}
-
-private:
-    friend class GameObject;
-    friend class World;
-    GameObject* gameObject_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool enabledCalled_ = false; // OnEnable ran without a matching OnDisable
-    bool started_ = false;
-};
-
-// Component templates need the complete GameObject; everyone including this gets both.
+// A component with everything its inline templates and callers reach through: the complete
+// GameObject (GetComponent) and Transform (transform()).
+#include "engine/scene/ComponentBase.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"

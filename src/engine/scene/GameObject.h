@@ -1,14 +1,15 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <functional>
-
-#include "engine/scene/Component.h"
+#include "engine/scene/ComponentBase.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
+// transform() hands out a Transform that callers use at once.
+#include "engine/scene/Transform.h"
 
 class Component;
 class Transform;
@@ -130,5 +131,3 @@ template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
-
-#include "engine/scene/Transform.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/math/Vector.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/ComponentBase.h"
 
 // Position, rotation (Euler degrees) and scale relative to the parent, plus the ordered children.
 // The world is 2D: rotation about Z turns children; X and Y angles are kept but do not move them.

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/loop/Engine.h"
+#include "engine/core/EngineSystem.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+
+class Engine;
+struct EngineOptions;
 
 class Renderer;
 class TextureCache;

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UIGeometry.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/GameOptions.h"
 #include "game/core/GameStateManager.h"
 #include "game/flow/GameUIManager.h"
 #include "game/gameplay/Enemy.h"
@@ -69,7 +70,7 @@ GameUIManager* Flow() {
 
 void AutoPlayer::Install(Engine& engine) {
     static uint64_t installedFor = 0;
-    if (!engine.options().autoplay || installedFor == engine.generation()) return;
+    if (!CurrentGameOptions().autoplay || installedFor == engine.generation()) return;
     installedFor = engine.generation();
     GameObject* obj = GameObject::Create("AutoPlayer");
     DontDestroyOnLoad(obj);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/Log.h"
-#include "engine/loop/Engine.h"
+#include "game/core/GameOptions.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/resources/Resources.h"
@@ -104,9 +104,7 @@ void LocalizedManager::Awake() {
 
 void LocalizedManager::Start() {
     if (instance != this || !loadAtStart) return;
-    Engine* engine = Engine::Current();
-    if (engine && !engine->options().lang.empty()) {
-        const std::string& argument = engine->options().lang;
+    if (const std::string& argument = CurrentGameOptions().lang; !argument.empty()) {
         if (auto code = LanguageCodes::FromArgument(argument)) {
             // For this run only: the stored choice stays the player's.
             Log::Info(kTag + "--lang " + argument + " -> " + *code);
