@@ -7,6 +7,7 @@
 #include "content/idle/IdleContent.h"
 #include "content/root/RootContent.h"
 #include "content/uidemo/UiDemoContent.h"
+#include "engine/loop/PlatformInstall.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/loop/Engine.h"
 #include "engine/net/WebRequest.h"

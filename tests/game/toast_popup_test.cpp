@@ -2,6 +2,7 @@
 // and the back key.
 #include <string>
 
+#include "engine/loop/PlatformInstall.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlPlatform.h"

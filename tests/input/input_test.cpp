@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/PlatformInstall.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"

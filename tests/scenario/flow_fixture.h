@@ -13,6 +13,7 @@
 #include "content/battle/BattleContent.h"
 #include "content/idle/IdleContent.h"
 #include "content/root/RootContent.h"
+#include "engine/loop/PlatformInstall.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/loop/PlatformInstall.h"
 #include "engine/input/Input.h"
 #include "engine/ui/GestureSource.h"
 #include "engine/ui/ScrollRect.h"

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/loop/PlatformInstall.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlPlatform.h"

@@ -7,14 +7,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/loop/Engine.h"
 #include "engine/input/InputBackend.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/Application.h"
 
 namespace {
 SdlPlatform* g_current = nullptr;
-Engine* g_installedIn = nullptr;
 
 // SDL's mouse buttons to ours (0 left, 1 right, 2 middle); -1 for the others.
 int MouseButtonIndex(Uint8 sdlButton) {
@@ -254,13 +252,13 @@ void SdlPlatform::RefreshScreen(uint32_t windowId) {
 void SdlPlatform::SetPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
-    if (auto* engine = Engine::Current()) engine->SendApplicationPause(paused);
+    if (onPause) onPause(paused);
 }
 
 void SdlPlatform::SetFocused(bool focused) {
     if (focused_ == focused) return;
     focused_ = focused;
-    if (auto* engine = Engine::Current()) engine->SendApplicationFocus(focused);
+    if (onFocus) onFocus(focused);
 }
 
 bool SdlPlatform::InjectWindowEvent(WindowEventType type, int width, int height) {
@@ -300,11 +298,4 @@ bool SdlPlatform::InjectQuit() {
     e.type = SDL_QUIT;
     e.quit.timestamp = SDL_GetTicks();
     return SDL_PushEvent(&e) == 1;
-}
-
-void InstallPlatform(Engine& engine, bool headless) {
-    // The engine owns the platform, so it goes away with the engine and before any static state.
-    if (g_current && g_installedIn == &engine) return;
-    g_installedIn = &engine;
-    engine.AddOwnedSystem(std::make_unique<SdlPlatform>(headless, engine.options().width, engine.options().height));
 }

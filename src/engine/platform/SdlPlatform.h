@@ -1,10 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Event.h"
-
-class Engine;
 
 enum class WindowEventType { Resized, Minimized, Maximized, Restored, FocusGained, FocusLost, Close };
 
@@ -58,6 +57,9 @@ class SdlPlatform : public EngineSystem {
     static bool InjectWindowEvent(WindowEventType type, int width = 0, int height = 0);
     static bool InjectQuit();
 
+    // Where pause and focus changes go: the engine that installed this platform.
+    std::function<void(bool)> onPause, onFocus;
+
   private:
     void Handle(const SDL_Event& e);
     void HandleWindow(const SDL_Event& e);
@@ -71,6 +73,3 @@ class SdlPlatform : public EngineSystem {
     bool paused_ = false;
     bool focused_ = true;
 };
-
-// Creates the platform for this engine (replacing an earlier one) and adds it as a system.
-void InstallPlatform(Engine& engine, bool headless);
