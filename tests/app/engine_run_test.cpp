@@ -15,8 +15,8 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Png.h"
 #include "engine/scene/GameObject.h"
-#include "support/EngineFixture.h"
-#include "support/TestFiles.h"
+#include "support/engine_fixture.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 

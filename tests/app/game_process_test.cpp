@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace fs = std::filesystem;
 

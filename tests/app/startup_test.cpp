@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "../../app/Startup.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace fs = std::filesystem;
 

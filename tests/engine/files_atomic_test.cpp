@@ -17,9 +17,9 @@
 #include <thread>
 
 #include "engine/platform/AtomicFile.h"
-#include "support/EngineFixture.h"
-#include "support/PlainUser.h"
-#include "support/TestFiles.h"
+#include "support/engine_fixture.h"
+#include "support/plain_user.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 

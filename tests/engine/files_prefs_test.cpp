@@ -14,8 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "support/EngineFixture.h"
-#include "support/TestFiles.h"
+#include "support/engine_fixture.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 

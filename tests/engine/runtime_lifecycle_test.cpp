@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 std::vector<std::string> g_calls;

@@ -6,7 +6,7 @@
 #include "engine/routine/Wait.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 class Host : public Component {

@@ -4,7 +4,7 @@
 #include "engine/time/Time.h"
 #include "engine/tween/Shortcuts.h"
 #include "engine/tween/Tween.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 class TweenTest : public EngineFixture {
 protected:

@@ -12,7 +12,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/analytics/FirebaseManager.h"
 #include "game/data/DataManager.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/core/Event.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventDispatcherExtension.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 // Receivers whose handlers write their name into a shared trace.

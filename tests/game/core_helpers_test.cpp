@@ -9,7 +9,7 @@
 #include "game/core/TransformExtend.h"
 #include "game/core/TransformTween.h"
 #include "game/core/VectorExtend.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 class HelpersTest : public EngineFixture {

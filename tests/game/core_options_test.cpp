@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/GameOptions.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 // The game's flags belong to the engine run they were given for; a restart or the next test case
 // starts from the defaults instead of inheriting the last --autoplay or --lang.

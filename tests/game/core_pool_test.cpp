@@ -7,7 +7,7 @@
 #include "game/core/ObjectPool.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/core/ParticleSystemAutoRecycle.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 // Counts its lifecycle calls, to tell "made and activated" from "sitting in the pool".

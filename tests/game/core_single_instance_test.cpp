@@ -2,7 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/core/SingleInstance.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/time/Time.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/MainThreadDispatcher.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 constexpr const char* kDestroyedWarning =

@@ -9,7 +9,7 @@
 #include "game/ui/debug/FPSDisplay.h"
 #include "game/ui/debug/QualityManager.h"
 #include "game/ui/localization/UILocalizedText.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 const Color kGreen = Color::FromBytes(0, 200, 0), kYellow = Color::FromBytes(220, 200, 0),

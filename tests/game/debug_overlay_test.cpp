@@ -11,7 +11,7 @@
 #include "game/data/DataManager.h"
 #include "game/ui/debug/DebugMode.h"
 #include "game/ui/manager/ToastRequests.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 class DebugOverlayTest : public EngineFixture {

@@ -13,8 +13,8 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/FileExtend.h"
-#include "support/EngineFixture.h"
-#include "support/HttpTestServer.h"
+#include "support/engine_fixture.h"
+#include "support/http_test_server.h"
 
 namespace filetest {
 

@@ -9,7 +9,7 @@
 #include "engine/tween/Tween.h"
 #include "game/flow/GameCoreManager.h"
 #include "game/ui/TouchPanelEvents.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 // Writes down which operation each state change reached; can be told to fail in one of them.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/core/GameStateManager.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 struct Seen {

@@ -18,8 +18,8 @@
 #include "game/gameplay/fsm/ShapeTransform.h"
 #include "game/gameplay/fsm/TimerFiniteState.h"
 #include "game/gameplay/fsm/VictoryFiniteState.h"
-#include "support/BusRecording.h"
-#include "support/EngineFixture.h"
+#include "support/bus_recording.h"
+#include "support/engine_fixture.h"
 
 namespace {
 // A character state that writes its calls into a shared journal.

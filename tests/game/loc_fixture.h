@@ -17,7 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/localization/LocalizedManager.h"
 #include "game/ui/localization/UILocalizedText.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 using LangItems = std::vector<std::pair<std::string, std::string>>;
 

@@ -17,8 +17,8 @@
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/ui/manager/UIManager.h"
-#include "support/BusRecording.h"
-#include "support/EngineFixture.h"
+#include "support/bus_recording.h"
+#include "support/engine_fixture.h"
 
 // Records every post of the events it watches, from the moment it is made.
 class PostRecorder {

@@ -9,7 +9,7 @@
 #include "game/core/GameStateManager.h"
 #include "game/core/MainThreadDispatcher.h"
 #include "game/data/DataManager.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/ui/anim/UIAnimation.h"
 #include "game/ui/manager/UIManager.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 class UIAnimFixture : public EngineFixture {
   protected:

@@ -1,7 +1,7 @@
 // The UI root record: the newest one wins, and it runs routines for code that is not a component.
 #include "engine/routine/Wait.h"
 #include "game/ui/anim/UIAnimManager.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 class UIAnimManagerTest : public EngineFixture {};

@@ -9,7 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 class WidgetFixture : public EngineFixture {
   protected:

@@ -10,7 +10,7 @@
 #include "game/ui/localization/UILocalizedText.h"
 #include "game/ui/widgets/UIToggle.h"
 #include "game/ui/widgets/UIVibrate.h"
-#include "support/BusRecording.h"
+#include "support/bus_recording.h"
 #include "widget_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/world/TiledRenderer.h"
 #include "game/gameplay/BackgroundLoop.h"
 #include "game/gameplay/CameraShaker.h"
-#include "gameplay/BattleWorld.h"
+#include "gameplay/battle_world.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "game/gameplay/ButtonMove.h"
 #include "game/gameplay/InputManager.h"
-#include "gameplay/BattleWorld.h"
+#include "gameplay/battle_world.h"
 
 namespace {
 

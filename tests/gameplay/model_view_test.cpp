@@ -1,7 +1,7 @@
 // The character's animations and skins from the requests on the bus.
 #include <string>
 
-#include "gameplay/BattleWorld.h"
+#include "gameplay/battle_world.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/audio/MusicManager.h"
 #include "game/core/GameStateManager.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SoundManager.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

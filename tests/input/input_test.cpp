@@ -9,7 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/scene/GameObject.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

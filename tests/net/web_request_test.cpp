@@ -7,8 +7,8 @@
 #include "engine/net/WebRequest.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/GameObject.h"
-#include "support/EngineFixture.h"
-#include "support/HttpTestServer.h"
+#include "support/engine_fixture.h"
+#include "support/http_test_server.h"
 
 namespace fs = std::filesystem;
 

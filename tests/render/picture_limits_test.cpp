@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "RenderTestUtil.h"
+#include "render_test_util.h"
 #include "engine/core/Log.h"
 #include "engine/net/ImageDecode.h"
 #include "engine/render/PictureCheck.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/time/Time.h"
-#include "gameplay/BattleWorld.h"
+#include "gameplay/battle_world.h"
 
 namespace {
 

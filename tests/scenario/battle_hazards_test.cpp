@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "engine/physics/Rigidbody2D.h"
-#include "gameplay/BattleWorld.h"
+#include "gameplay/battle_world.h"
 
 namespace {
 

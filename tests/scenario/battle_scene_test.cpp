@@ -19,7 +19,7 @@
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/InputManager.h"
 #include "game/gameplay/PlayerController.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -30,7 +30,7 @@
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/flow/GameUIManager.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 // Screenshots go to $STARFALL_SHOT_DIR when set (to look at them), else to the test's folder.
 inline std::string FlowShotDir(const std::string& fallback) {

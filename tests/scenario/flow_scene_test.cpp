@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/SceneHelper.h"
 #include "game/flow/UILoadGame.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

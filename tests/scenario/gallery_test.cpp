@@ -7,7 +7,7 @@
 
 #include "content/Content.h"
 #include "engine/render/Png.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 TEST(GalleryScene, RendersAVariedFrameWithoutPlaceholders) {
     TempDir dir;

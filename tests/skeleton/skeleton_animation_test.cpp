@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/skeleton/AnimationState.h"
-#include "skeleton/SkeletonFixture.h"
+#include "skeleton/skeleton_fixture.h"
 
 namespace {
 class AnimationStateTest : public ::testing::Test {

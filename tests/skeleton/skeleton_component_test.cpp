@@ -6,8 +6,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/time/Time.h"
-#include "skeleton/SkeletonFixture.h"
-#include "support/EngineFixture.h"
+#include "skeleton/skeleton_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 class SkeletonComponentTest : public EngineFixture {

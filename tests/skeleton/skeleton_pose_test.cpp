@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/SkeletonPose.h"
-#include "skeleton/SkeletonFixture.h"
+#include "skeleton/skeleton_fixture.h"
 
 namespace {
 std::shared_ptr<const SkeletonData> Fixture() { return SkeletonData::FromText(kFixtureSkeleton, "fixture"); }

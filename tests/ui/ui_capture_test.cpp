@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "ui_fixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Png.h"
 #include "engine/render/Texture.h"

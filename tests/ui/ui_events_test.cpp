@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
+#include "ui_fixture.h"
 #include "engine/loop/PlatformInstall.h"
 #include "engine/input/Input.h"
 #include "engine/ui/GestureSource.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "UiFixture.h"
+#include "ui_fixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "UiFixture.h"
+#include "ui_fixture.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "UiFixture.h"
+#include "ui_fixture.h"
 #include "engine/render/Png.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/world/Screen.h"
-#include "world/WorldFixture.h"
+#include "world/world_fixture.h"
 
 namespace {
 class CameraTest : public WorldTest {};

@@ -2,7 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/world/ParticleSystem.h"
-#include "world/WorldFixture.h"
+#include "world/world_fixture.h"
 
 namespace {
 class ParticleTest : public WorldTest {

@@ -14,7 +14,7 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/world/Screen.h"
 #include "engine/world/SpriteRenderer.h"
-#include "world/WorldFixture.h"
+#include "world/world_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "engine/world/SkeletonRenderer.h"
 #include "engine/world/SpriteRenderer.h"
 #include "engine/world/TiledRenderer.h"
-#include "world/WorldFixture.h"
+#include "world/world_fixture.h"
 
 namespace {
 class RenderersTest : public WorldTest {

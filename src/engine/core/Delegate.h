@@ -22,6 +22,7 @@ public:
 
     // The method's parameters must be exactly the delegate's: a handler with another signature
     // does not compile.
+    // clang-format off (version 14 folds requires clauses into constructors)
     template <class C, class K>
         requires std::is_base_of_v<K, C>
     Delegate(C* receiver, R (K::*method)(A...)) : receiver_(receiver) {
@@ -43,6 +44,7 @@ public:
         SetKey(++serial);
         fn_ = std::forward<F>(f);
     }
+    // clang-format on
 
     // A plain function; identity is the function pointer.
     Delegate(R (*fn)(A...)) : receiver_(nullptr) {

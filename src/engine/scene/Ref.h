@@ -13,9 +13,11 @@ public:
     Ref(T* p) : ptr_(p) {
         if (p) token_ = static_cast<const Object*>(p)->lifeToken();
     }
+    // clang-format off (version 14 folds requires clauses into constructors)
     template <class U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& o) : Ref(o.get()) {}
+    // clang-format on
 
     T* get() const { return ptr_ && !token_.expired() ? ptr_ : nullptr; }
     T* operator->() const { return get(); }

@@ -2,13 +2,32 @@
 
 #include "engine/json/Json.h"
 
-#define STARFALL_RAW_FIELDS(X)                                                                               \
-    X(name)                                                                                                  \
-    X(description)                                                                                           \
-    X(guntype) X(targetingtype) X(filter) X(attackcycle) X(attackspeed) X(damage) X(numberofshot)            \
-        X(bulletpershot) X(onaxis) X(straightline) X(variesbulletspeed) X(cantracktarget) X(shotoffsetvalue) \
-            X(speedoffsetvalue) X(spreadangle) X(range) X(hittime) X(explosionradius) X(knockbackforce)      \
-                X(critchance) X(critdamage)
+// clang-format off (it never settles on a list of macro calls)
+#define STARFALL_RAW_FIELDS(X) \
+    X(name) \
+    X(description) \
+    X(guntype) \
+    X(targetingtype) \
+    X(filter) \
+    X(attackcycle) \
+    X(attackspeed) \
+    X(damage) \
+    X(numberofshot) \
+    X(bulletpershot) \
+    X(onaxis) \
+    X(straightline) \
+    X(variesbulletspeed) \
+    X(cantracktarget) \
+    X(shotoffsetvalue) \
+    X(speedoffsetvalue) \
+    X(spreadangle) \
+    X(range) \
+    X(hittime) \
+    X(explosionradius) \
+    X(knockbackforce) \
+    X(critchance) \
+    X(critdamage)
+// clang-format on
 
 nlohmann::json GGSWeaponRawData::ToJson() const {
     nlohmann::json j;

@@ -11,12 +11,28 @@ void WeaponsAsset::ConvertRaws() {
         list.push_back(YWeaponDataExtend::Convert(raw));
 }
 
-#define STARFALL_WEAPON_FIELDS(X)                                                                            \
-    X(filter)                                                                                                \
-    X(attackCycle)                                                                                           \
-    X(attackSpeed) X(damage) X(numberOfShot) X(bulletPerShot) X(onAxis) X(straightLine) X(variesBulletSpeed) \
-        X(CanTrackTarget) X(shotOffsetValue) X(speedOffsetValue) X(spreadAngle) X(range) X(hitTime)          \
-            X(explosionRadius) X(knockBackForce) X(critChance) X(critDamage)
+// clang-format off (it never settles on a list of macro calls)
+#define STARFALL_WEAPON_FIELDS(X) \
+    X(filter) \
+    X(attackCycle) \
+    X(attackSpeed) \
+    X(damage) \
+    X(numberOfShot) \
+    X(bulletPerShot) \
+    X(onAxis) \
+    X(straightLine) \
+    X(variesBulletSpeed) \
+    X(CanTrackTarget) \
+    X(shotOffsetValue) \
+    X(speedOffsetValue) \
+    X(spreadAngle) \
+    X(range) \
+    X(hitTime) \
+    X(explosionRadius) \
+    X(knockBackForce) \
+    X(critChance) \
+    X(critDamage)
+// clang-format on
 
 nlohmann::json WeaponsAsset::ToJson() const {
     nlohmann::json items = nlohmann::json::array();

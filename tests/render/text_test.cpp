@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "RenderTestUtil.h"
+#include "render_test_util.h"
 #include "engine/core/Log.h"
 #include "engine/render/Png.h"
 #include "engine/render/TextRenderer.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "RenderTestUtil.h"
+#include "render_test_util.h"
 #include "engine/core/Log.h"
 #include "engine/render/Png.h"
 #include "engine/render/Shapes.h"

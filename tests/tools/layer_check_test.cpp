@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "support/TestFiles.h"
+#include "support/test_files.h"
 
 namespace {
 

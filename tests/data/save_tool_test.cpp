@@ -14,7 +14,7 @@
 #include "game/data/GameDataJson.h"
 #include "game/data/SaveFile.h"
 #include "game/data/SaveTool.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 using Px = PixelBuffer::Pixel;
 

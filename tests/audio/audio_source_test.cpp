@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "AudioTestClips.h"
+#include "audio_test_clips.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/GameObject.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 using namespace audiotest;
 

@@ -1,4 +1,4 @@
-#include "support/HttpTestServer.h"
+#include "support/http_test_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AudioTestClips.h"
+#include "audio_test_clips.h"
 
 using namespace audiotest;
 

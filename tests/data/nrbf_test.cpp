@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ByteBuilder.h"
+#include "byte_builder.h"
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
 #include "game/data/GameDataCodec.h"

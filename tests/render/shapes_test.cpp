@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "RenderTestUtil.h"
+#include "render_test_util.h"
 #include "engine/render/Shapes.h"
 #include "engine/render/Triangulate.h"
 

@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "game/data/SaveFile.h"
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 TEST(SaveCrash, KilledMidSaveNeverLeavesAnUnreadableFile) {
     TempDir dir;

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "AudioTestClips.h"
+#include "audio_test_clips.h"
 
 using namespace audiotest;
 

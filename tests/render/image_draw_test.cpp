@@ -3,7 +3,7 @@
 #include <array>
 #include <limits>
 
-#include "RenderTestUtil.h"
+#include "render_test_util.h"
 #include "engine/render/ImageDraw.h"
 
 namespace {

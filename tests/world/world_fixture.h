@@ -14,9 +14,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/world/Camera.h"
 #include "engine/world/RenderSystem.h"
-#include "render/RenderTestUtil.h"
-#include "skeleton/SkeletonFixture.h"
-#include "support/EngineFixture.h"
+#include "render/render_test_util.h"
+#include "skeleton/skeleton_fixture.h"
+#include "support/engine_fixture.h"
 
 class WorldTest : public ::testing::Test {
   public:

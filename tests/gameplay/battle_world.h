@@ -27,8 +27,8 @@
 #include "game/gameplay/Map.h"
 #include "game/gameplay/ModelView.h"
 #include "game/gameplay/PlayerController.h"
-#include "support/BusRecording.h"
-#include "support/EngineFixture.h"
+#include "support/bus_recording.h"
+#include "support/engine_fixture.h"
 
 // Records every post of the events it is told to watch.
 class BusRecorder : public Component {

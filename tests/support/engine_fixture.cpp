@@ -1,4 +1,4 @@
-#include "support/EngineFixture.h"
+#include "support/engine_fixture.h"
 
 #include <unistd.h>
 

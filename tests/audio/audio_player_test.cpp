@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "AudioTestClips.h"
+#include "audio_test_clips.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioPlayer.h"

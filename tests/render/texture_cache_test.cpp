@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "RenderTestUtil.h"
+#include "render_test_util.h"
 #include "engine/core/Log.h"
 #include "engine/render/ImageDraw.h"
 #include "engine/render/Png.h"

@@ -1,7 +1,7 @@
 // Reading GameData from messages other writers may produce, and refusing the ones that lie.
 #include <gtest/gtest.h>
 
-#include "ByteBuilder.h"
+#include "byte_builder.h"
 
 #include <nlohmann/json.hpp>
 #include "engine/nrbf/Reader.h"

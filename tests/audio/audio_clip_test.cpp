@@ -7,7 +7,7 @@
 #include <iterator>
 #include <numbers>
 
-#include "AudioTestClips.h"
+#include "audio_test_clips.h"
 #include "engine/core/Log.h"
 
 using namespace audiotest;

@@ -1,7 +1,7 @@
 // Save files byte for byte as the .NET binary formatter lays out these classes.
 #include <gtest/gtest.h>
 
-#include "ByteBuilder.h"
+#include "byte_builder.h"
 
 #include <nlohmann/json.hpp>
 #include "game/data/GameDataCodec.h"

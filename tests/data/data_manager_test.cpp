@@ -27,8 +27,8 @@
 #include "game/data/GameDataJson.h"
 #include "game/data/SaveFile.h"
 #include "game/flow/SaveNotice.h"
-#include "support/EngineFixture.h"
-#include "support/PlainUser.h"
+#include "support/engine_fixture.h"
+#include "support/plain_user.h"
 
 namespace fs = std::filesystem;
 
