@@ -27,17 +27,23 @@ bool ParseSide(const std::string& s, int& out) {
     return true;
 }
 bool ParseLevel(const std::string& s, LogLevel& out) {
-    if (s == "log" || s == "info") out = LogLevel::Log;
-    else if (s == "warning") out = LogLevel::Warning;
-    else if (s == "error") out = LogLevel::Error;
-    else if (s == "exception") out = LogLevel::Exception;
-    else return false;
+    if (s == "log" || s == "info")
+        out = LogLevel::Log;
+    else if (s == "warning")
+        out = LogLevel::Warning;
+    else if (s == "error")
+        out = LogLevel::Error;
+    else if (s == "exception")
+        out = LogLevel::Exception;
+    else
+        return false;
     return true;
 }
 // A value as it goes back into an error line: short, and no control bytes for the terminal.
 std::string Shown(const std::string& v) {
     std::string out;
-    for (char c : v.substr(0, 64)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+    for (char c : v.substr(0, 64))
+        out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
     return "'" + out + (v.size() > 64 ? "...'" : "'");
 }
 std::string Seconds(double s) {
@@ -100,13 +106,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     };
     for (size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") cl.help = true;
-        else if (a == "--version") cl.version = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--fast") o.fast = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--offline") o.offline = true;
-        else if (a == "--autoplay") cl.game.autoplay = true;
+        if (a == "--help" || a == "-h")
+            cl.help = true;
+        else if (a == "--version")
+            cl.version = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--fast")
+            o.fast = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--offline")
+            o.offline = true;
+        else if (a == "--autoplay")
+            cl.game.autoplay = true;
         else if (a == "--duration") {
             if (auto* v = need(i, a); v && !ParseSeconds(*v, o.duration))
                 cl.error = "--duration wants a number of seconds from 0 to " + Seconds(kMaxRunSeconds) +

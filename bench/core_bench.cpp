@@ -20,7 +20,8 @@ void PostToTenListeners(benchmark::State& state) {
     EventDispatcher* bus = EventDispatcher::Instance();
     std::vector<Counter> listeners(10);
     for (auto& l : listeners)
-        bus->RegisterListener<EventID::OnClickButtonMove>(EventCallback<EventID::OnClickButtonMove>(&l, &Counter::OnMove));
+        bus->RegisterListener<EventID::OnClickButtonMove>(
+            EventCallback<EventID::OnClickButtonMove>(&l, &Counter::OnMove));
     for (auto _ : state)
         bus->PostEvent<EventID::OnClickButtonMove>(1);
     benchmark::DoNotOptimize(listeners.data());

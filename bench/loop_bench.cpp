@@ -10,9 +10,10 @@
 
 namespace {
 class Looper : public Component {
-public:
+  public:
     Routine Loop() {
-        for (;;) co_await Wait::NextFrame();
+        for (;;)
+            co_await Wait::NextFrame();
     }
 };
 } // namespace
@@ -20,7 +21,8 @@ public:
 static void BM_EmptyFrame(benchmark::State& state) {
     Engine engine(BenchEngineOptions());
     engine.Step();
-    for (auto _ : state) engine.Step();
+    for (auto _ : state)
+        engine.Step();
 }
 BENCHMARK(BM_EmptyFrame);
 
@@ -28,8 +30,10 @@ static void BM_Resume1000RoutinesPerFrame(benchmark::State& state) {
     Engine engine(BenchEngineOptions());
     engine.Step();
     auto* host = GameObject::Create("host")->AddComponent<Looper>();
-    for (int i = 0; i < 1000; ++i) host->StartRoutine(host->Loop());
-    for (auto _ : state) engine.Step();
+    for (int i = 0; i < 1000; ++i)
+        host->StartRoutine(host->Loop());
+    for (auto _ : state)
+        engine.Step();
 }
 BENCHMARK(BM_Resume1000RoutinesPerFrame);
 
@@ -39,7 +43,8 @@ static void BM_Advance1000TweensPerFrame(benchmark::State& state) {
     std::vector<float> values(1000);
     for (auto& v : values)
         Tween::To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 1e6f)->SetEase(Ease::InOutSine);
-    for (auto _ : state) engine.Step();
+    for (auto _ : state)
+        engine.Step();
     benchmark::DoNotOptimize(values.data());
 }
 BENCHMARK(BM_Advance1000TweensPerFrame);

@@ -23,7 +23,9 @@ std::vector<std::string> Split(const uint8_t* bytes, size_t size) {
     return args;
 }
 
-bool FitsARun(double seconds) { return std::isfinite(seconds) && seconds >= 0 && seconds <= kMaxRunSeconds; }
+bool FitsARun(double seconds) {
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= kMaxRunSeconds;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     std::error_code ec;
     // Kept-aside copies from the last input would pile up.
-    for (auto& e : fs::directory_iterator(Application::persistentDataPath(), ec)) fs::remove_all(e.path(), ec);
+    for (auto& e : fs::directory_iterator(Application::persistentDataPath(), ec))
+        fs::remove_all(e.path(), ec);
     const std::string path =
         fuzz::WriteFile("data/prefs.json", std::string_view(reinterpret_cast<const char*>(data), size));
     if (path != PlayerPrefs::FilePath()) std::abort();

@@ -86,7 +86,7 @@ TEST_F(AudioClipFiles, DecodesWhatLibsndfileWrites) {
         const char* file;
         int format;
         bool lossless;
-        bool optional; // depends on how libsndfile was built
+        bool optional;             // depends on how libsndfile was built
         double step = 1.0 / 32768; // of the stored samples, for lossless ones
     };
     const Case cases[] = {

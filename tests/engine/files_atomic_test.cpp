@@ -26,11 +26,14 @@ namespace fs = std::filesystem;
 namespace {
 std::set<std::string> Names(const std::string& folder) {
     std::set<std::string> names;
-    for (auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
     return names;
 }
 
-bool IsLink(const std::string& path) { return fs::is_symlink(fs::symlink_status(path)); }
+bool IsLink(const std::string& path) {
+    return fs::is_symlink(fs::symlink_status(path));
+}
 
 struct stat Lstat(const std::string& path) {
     struct stat st {};
@@ -111,7 +114,8 @@ TEST(FilesAtomicWrite, ConcurrentWritersNeverShareATempFile) {
             for (int i = 0; i < 20; ++i)
                 if (!WriteFileAtomic(target, payload)) ++failures;
         });
-    for (auto& t : writers) t.join();
+    for (auto& t : writers)
+        t.join();
     EXPECT_EQ(failures.load(), 0);
     const std::string last = Slurp(target);
     ASSERT_EQ(last.size(), size_t(64 << 10));
@@ -182,8 +186,8 @@ TEST(FilesAtomicWrite, AnythingButARegularFileIsRefusedAndLeftAlone) {
         const char* reason;
     };
     std::vector<Case> cases = {
-        {d + "/folder", "a folder"},          {d + "/to-folder", "a folder"},
-        {d + "/fifo", "not a regular file"},  {d + "/sock", "not a regular file"},
+        {d + "/folder", "a folder"},           {d + "/to-folder", "a folder"},
+        {d + "/fifo", "not a regular file"},   {d + "/sock", "not a regular file"},
         {d + "/loop-a", "symbolic link loop"}, {d + "/self", "symbolic link loop"},
         {d + "/self/x", "symbolic link loop"}, {"/dev/null", "a device"},
         {d + "/to-null", "a device"},

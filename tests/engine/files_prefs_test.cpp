@@ -23,22 +23,25 @@ namespace {
 std::string Repeat(const std::string& s, size_t n) {
     std::string out;
     out.reserve(s.size() * n);
-    for (size_t i = 0; i < n; ++i) out += s;
+    for (size_t i = 0; i < n; ++i)
+        out += s;
     return out;
 }
 
 std::set<std::string> Names(const std::string& folder) {
     std::set<std::string> names;
-    for (auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
     return names;
 }
 } // namespace
 
 class FilesPrefsTest : public EngineFixture {
-protected:
+  protected:
     std::string Path() const { return dir_.path() + "/prefs.json"; }
     void Empty() {
-        for (auto& e : fs::directory_iterator(dir_.path())) fs::remove_all(e.path());
+        for (auto& e : fs::directory_iterator(dir_.path()))
+            fs::remove_all(e.path());
     }
 };
 
@@ -48,12 +51,14 @@ TEST_F(FilesPrefsTest, UnreadableFilesAreKeptAsideOnceAndTheStoreStartsFromDefau
         std::string bytes;
     };
     std::string manyEntries = "{";
-    for (int i = 0; i < 20000; ++i) manyEntries += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":{\"t\":\"i\",\"v\":1}";
+    for (int i = 0; i < 20000; ++i)
+        manyEntries += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":{\"t\":\"i\",\"v\":1}";
     manyEntries += "}";
     const Case cases[] = {
         {"200 KB of nested arrays", std::string(200 << 10, '[')},
         {"nested arrays closed", std::string(5000, '[') + std::string(5000, ']')},
-        {"nesting inside an entry", "{\"a\":{\"t\":\"i\",\"v\":" + std::string(100000, '[') + std::string(100000, ']') + "}}"},
+        {"nesting inside an entry",
+         "{\"a\":{\"t\":\"i\",\"v\":" + std::string(100000, '[') + std::string(100000, ']') + "}}"},
         {"nesting unclosed", "{\"a\":" + std::string(100000, '[')},
         {"nested objects", Repeat("{\"a\":", 50000)},
         {"an array of 400000 numbers", "[" + Repeat("0,", 400000) + "0]"},
@@ -102,7 +107,8 @@ TEST_F(FilesPrefsTest, WhatIsNoFileIsLeftAloneWithOneLineAndNeverBlocks) {
     const Case cases[] = {
         {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a pipe"},
         {"a folder", [](const std::string& p) { fs::create_directories(p + "/inside"); }, "a folder"},
-        {"a link loop", [](const std::string& p) { fs::create_symlink("prefs.json", p); }, "symbolic link loop"},
+        {"a link loop", [](const std::string& p) { fs::create_symlink("prefs.json", p); },
+         "symbolic link loop"},
         {"a device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "a device"},
     };
     for (const auto& c : cases) {
@@ -121,7 +127,8 @@ TEST_F(FilesPrefsTest, WhatIsNoFileIsLeftAloneWithOneLineAndNeverBlocks) {
         EXPECT_EQ(log.Count("prefs.json"), 1);
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.reason));
         EXPECT_EQ(fs::symlink_status(Path()).type(), before);
-        EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"prefs.json"}) << "nothing kept aside, no temp left";
+        EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"prefs.json"})
+            << "nothing kept aside, no temp left";
     }
     EXPECT_TRUE(fs::is_character_file("/dev/zero"));
 }
@@ -156,8 +163,9 @@ TEST_F(FilesPrefsTest, EntriesNotInTheTypedFormAreDroppedOneByOne) {
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("whole"), 2.0f);
     EXPECT_EQ(PlayerPrefs::GetString("localize"), "vi");
     EXPECT_EQ(PlayerPrefs::GetInt("extra"), 3);
-    for (const char* key : {"bare", "textAsInt", "wideInt", "fractionAsInt", "hugeFloat", "textAsFloat", "numberAsText",
-                            "unknownType", "typeNotText", "noType", "noValue", "arrayValue"}) {
+    for (const char* key :
+         {"bare", "textAsInt", "wideInt", "fractionAsInt", "hugeFloat", "textAsFloat", "numberAsText",
+          "unknownType", "typeNotText", "noType", "noValue", "arrayValue"}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(PlayerPrefs::HasKey(key));
         EXPECT_EQ(PlayerPrefs::GetInt(key, 9), 9);
@@ -204,7 +212,8 @@ TEST_F(FilesPrefsTest, AFileThatMayNotBeOpenedIsNeitherKeptAsideNorReplaced) {
             PlayerPrefs::Reload();
             if (PlayerPrefs::GetInt("BtnSound", 5) != 5) bad |= 1;
             PlayerPrefs::SetInt("BtnSound", 1);
-            for (int i = 0; i < 50; ++i) PlayerPrefs::Save();
+            for (int i = 0; i < 50; ++i)
+                PlayerPrefs::Save();
             if (log.Count("prefs.json") != 1) bad |= 2;
             if (!log.Contains(LogLevel::Error, "Permission denied")) bad |= 4;
         }
@@ -233,7 +242,8 @@ TEST_F(FilesPrefsTest, FailingSavesLogOneErrorAndRetryWithBackOff) {
     };
     const std::string blocker = dir_.path() + "/blocker";
     std::vector<Case> cases = {
-        {"a folder named prefs.json", [&] { fs::create_directories(Path()); }, [&] { fs::remove_all(Path()); }},
+        {"a folder named prefs.json", [&] { fs::create_directories(Path()); },
+         [&] { fs::remove_all(Path()); }},
         {"a data folder that cannot be made",
          [&] {
              Spit(blocker, "");

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 class Probe : public Component {
-public:
+  public:
     explicit Probe(std::string tag = "p") : tag_(std::move(tag)) {}
     void Awake() override { g_calls.push_back(tag_ + ".Awake"); }
     void OnEnable() override { g_calls.push_back(tag_ + ".OnEnable"); }
@@ -22,12 +22,12 @@ public:
     void OnDisable() override { g_calls.push_back(tag_ + ".OnDisable"); }
     void OnDestroy() override { g_calls.push_back(tag_ + ".OnDestroy"); }
 
-private:
+  private:
     std::string tag_;
 };
 
 class Thrower : public Component {
-public:
+  public:
     int updates = 0;
     void Update() override {
         ++updates;
@@ -36,7 +36,7 @@ public:
 };
 
 class Counter : public Component {
-public:
+  public:
     int updates = 0;
     void Update() override { ++updates; }
 };
@@ -50,7 +50,7 @@ std::vector<std::string> Filter(const std::string& hook) {
 } // namespace
 
 class LifecycleTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         engine().Step();
         g_calls.clear();
@@ -62,7 +62,8 @@ TEST_F(LifecycleTest, CallsHooksInFrameOrder) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
     g_calls.clear();
     engine().StepFrames(2); // the second frame carries one fixed step (1/60 < 0.02 < 2/60)
-    std::vector<std::string> expected{"p.Start", "p.Update", "p.LateUpdate", "p.FixedUpdate", "p.Update", "p.LateUpdate"};
+    std::vector<std::string> expected{"p.Start",       "p.Update", "p.LateUpdate",
+                                      "p.FixedUpdate", "p.Update", "p.LateUpdate"};
     EXPECT_EQ(g_calls, expected);
 }
 

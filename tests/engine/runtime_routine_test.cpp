@@ -10,7 +10,7 @@
 
 namespace {
 class Host : public Component {
-public:
+  public:
     int steps = 0;
     double resumedAt = -1;
     int64_t resumedFrame = -1;
@@ -65,7 +65,7 @@ public:
 };
 
 class RoutineTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         engine().Step();
         host = GameObject::Create("host")->AddComponent<Host>();

@@ -12,18 +12,17 @@
 
 namespace {
 class Marker : public Component {
-public:
+  public:
     static inline int destroyed = 0;
     void OnDestroy() override { ++destroyed; }
 };
 } // namespace
 
 class SceneTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
-        SceneManager::RegisterBuilder("Level", [](Scene&) {
-            GameObject::Create("level-object")->AddComponent<Marker>();
-        });
+        SceneManager::RegisterBuilder(
+            "Level", [](Scene&) { GameObject::Create("level-object")->AddComponent<Marker>(); });
         engine().Step();
         Marker::destroyed = 0;
     }
@@ -31,7 +30,8 @@ protected:
 
 TEST_F(SceneTest, AdditiveLoadAndUnloadCompleteInALaterFrame) {
     std::vector<std::string> loaded, unloaded;
-    auto onLoaded = Delegate<void(Scene*, LoadSceneMode)>(this, [&](Scene* s, LoadSceneMode) { loaded.push_back(s->name()); });
+    auto onLoaded = Delegate<void(Scene*, LoadSceneMode)>(
+        this, [&](Scene* s, LoadSceneMode) { loaded.push_back(s->name()); });
     auto onUnloaded = Delegate<void(Scene*)>(this, [&](Scene* s) { unloaded.push_back(s->name()); });
     SceneManager::sceneLoaded += onLoaded;
     SceneManager::sceneUnloaded += onUnloaded;
@@ -44,7 +44,8 @@ TEST_F(SceneTest, AdditiveLoadAndUnloadCompleteInALaterFrame) {
     ASSERT_NE(GameObject::Find("level-object"), nullptr);
     EXPECT_EQ(GameObject::Find("level-object")->scene()->name(), "Level");
     EXPECT_EQ(SceneManager::sceneCount(), 2);
-    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "TestRoot") << "an additive load leaves the active scene";
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "TestRoot")
+        << "an additive load leaves the active scene";
 
     auto un = SceneManager::UnloadSceneAsync("Level");
     EXPECT_FALSE(un->isDone());
@@ -116,9 +117,7 @@ TEST_F(SceneTest, PrefsSurviveARestart) {
 
 TEST_F(SceneTest, CorruptPrefsStartEmptyWithAnError) {
     PlayerPrefs::Save();
-    {
-        std::ofstream(PlayerPrefs::FilePath()) << "{not json";
-    }
+    { std::ofstream(PlayerPrefs::FilePath()) << "{not json"; }
     LogCapture log;
     PlayerPrefs::Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("x", 3), 3);

@@ -7,7 +7,7 @@
 #include "support/engine_fixture.h"
 
 class TweenTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override { engine().Step(); }
 };
 
@@ -15,8 +15,8 @@ TEST_F(TweenTest, ReachesEndValuesForEveryKindAndEase) {
     struct Case {
         Ease ease;
     };
-    for (Ease e : {Ease::Linear, Ease::OutQuad, Ease::InOutCubic, Ease::OutBack, Ease::OutElastic, Ease::OutBounce,
-                   Ease::InExpo}) {
+    for (Ease e : {Ease::Linear, Ease::OutQuad, Ease::InOutCubic, Ease::OutBack, Ease::OutElastic,
+                   Ease::OutBounce, Ease::InExpo}) {
         float f = 0;
         Vector3 v{};
         Color c = Color::black();
@@ -55,7 +55,9 @@ TEST_F(TweenTest, KillAndCompleteByIdAndTarget) {
     int completed = 0;
     int key = 0;
     Tween::To([&] { return a; }, [&](float x) { a = x; }, 1.0f, 1.0f)->SetId("group");
-    Tween::To([&] { return b; }, [&](float x) { b = x; }, 1.0f, 1.0f)->SetId("group")->OnComplete([&] { ++completed; });
+    Tween::To([&] { return b; }, [&](float x) { b = x; }, 1.0f, 1.0f)->SetId("group")->OnComplete([&] {
+        ++completed;
+    });
     Tween::To([&] { return c; }, [&](float x) { c = x; }, 1.0f, 1.0f)->SetTarget(&key);
     engine().StepSeconds(0.2);
     EXPECT_EQ(Tween::Complete("group"), 2);
@@ -81,7 +83,8 @@ TEST_F(TweenTest, DiesWithItsTargetObject) {
 TEST_F(TweenTest, DelayedCallsFollowOrIgnoreTheTimeScale) {
     int scaled = 0, unscaled = 0;
     Tween::DelayedCall(0.5f, [&] { ++scaled; });
-    Tween::DelayedCall(0.5f, [&] { ++unscaled; }, true);
+    Tween::DelayedCall(
+        0.5f, [&] { ++unscaled; }, true);
     Time::timeScale(0);
     engine().StepFrames(40);
     EXPECT_EQ(scaled, 0);
@@ -95,7 +98,9 @@ TEST_F(TweenTest, SequencePlaysChildrenInOrder) {
     float x = 0, y = 0;
     std::vector<std::string> order;
     auto seq = Tween::Sequence();
-    seq->Append(Tween::To([&] { return x; }, [&](float v) { x = v; }, 1.0f, 0.5f)->OnComplete([&] { order.push_back("x"); }));
+    seq->Append(Tween::To([&] { return x; }, [&](float v) { x = v; }, 1.0f, 0.5f)->OnComplete([&] {
+        order.push_back("x");
+    }));
     seq->AppendInterval(0.25f);
     seq->AppendCallback([&] { order.push_back("cb"); });
     seq->Append(Tween::To([&] { return y; }, [&](float v) { y = v; }, 2.0f, 0.5f));

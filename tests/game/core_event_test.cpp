@@ -23,8 +23,7 @@ struct Listener {
         trace->push_back(name);
         throw std::runtime_error("listener failed");
     }
-    template <EventID Id>
-    EventCallback<Id> Callback() {
+    template <EventID Id> EventCallback<Id> Callback() {
         if constexpr (std::is_void_v<EventArg<Id>>)
             return EventCallback<Id>(this, &Listener::HandleNone);
         else
@@ -33,7 +32,7 @@ struct Listener {
 };
 
 class EventBusTest : public EngineFixture {
-protected:
+  protected:
     EventBusTest() {
         engine().Step();
         bus = EventDispatcher::Instance();
@@ -56,7 +55,8 @@ TEST_F(EventBusTest, BandsDeliverEarlyNormalLateWhateverTheRegistrationOrder) {
     bus->RegisterListener<EventID::OnSetHeart>(late.Callback<EventID::OnSetHeart>(), DispatcherType::Late);
     bus->RegisterListener<EventID::OnSetHeart>(normal.Callback<EventID::OnSetHeart>());
     bus->RegisterListener<EventID::OnSetHeart>(early.Callback<EventID::OnSetHeart>(), DispatcherType::Early);
-    bus->RegisterListener<EventID::OnSetHeart>(normal2.Callback<EventID::OnSetHeart>(), DispatcherType::Normal);
+    bus->RegisterListener<EventID::OnSetHeart>(normal2.Callback<EventID::OnSetHeart>(),
+                                               DispatcherType::Normal);
     bus->PostEvent<EventID::OnSetHeart>(2);
     EXPECT_EQ(trace, (std::vector<std::string>{"early", "normal", "normal2", "late"}));
 }
@@ -105,7 +105,8 @@ struct Meddler {
 TEST_F(EventBusTest, DeliveryWalksASnapshotOfEachBand) {
     auto victim = Make("victim"), joiner = Make("joiner"), lateJoiner = Make("lateJoiner");
     Meddler meddler{bus, &victim, &joiner, &lateJoiner, &trace};
-    bus->RegisterListener<EventID::OnStartGame>(EventCallback<EventID::OnStartGame>(&meddler, &Meddler::Handle));
+    bus->RegisterListener<EventID::OnStartGame>(
+        EventCallback<EventID::OnStartGame>(&meddler, &Meddler::Handle));
     bus->RegisterListener<EventID::OnStartGame>(victim.Callback<EventID::OnStartGame>());
 
     bus->PostEvent<EventID::OnStartGame>();
@@ -120,9 +121,12 @@ TEST_F(EventBusTest, DeliveryWalksASnapshotOfEachBand) {
 
 TEST_F(EventBusTest, UnknownBandIsIgnored) {
     auto a = Make("a");
-    bus->RegisterListener<EventID::OnSpawnBuff>(a.Callback<EventID::OnSpawnBuff>(), static_cast<DispatcherType>(3));
-    bus->RegisterListener<EventID::OnSpawnBuff>(a.Callback<EventID::OnSpawnBuff>(), static_cast<DispatcherType>(-1));
-    Subscription handle = bus->Subscribe<EventID::OnSpawnBuff>(&a, &Listener::HandleNone, static_cast<DispatcherType>(3));
+    bus->RegisterListener<EventID::OnSpawnBuff>(a.Callback<EventID::OnSpawnBuff>(),
+                                                static_cast<DispatcherType>(3));
+    bus->RegisterListener<EventID::OnSpawnBuff>(a.Callback<EventID::OnSpawnBuff>(),
+                                                static_cast<DispatcherType>(-1));
+    Subscription handle =
+        bus->Subscribe<EventID::OnSpawnBuff>(&a, &Listener::HandleNone, static_cast<DispatcherType>(3));
     EXPECT_FALSE(handle.Active());
     bus->PostEvent<EventID::OnSpawnBuff>();
     EXPECT_TRUE(trace.empty());
@@ -139,10 +143,10 @@ TEST_F(EventBusTest, FailingCallbackEndsThePostAndReachesThePoster) {
     EXPECT_EQ(trace, (std::vector<std::string>{"first", "failing"}));
 }
 
-
 // What the payload table lets through, checked by the compiler.
-template <EventID Id, class... V>
-constexpr bool CanPost = requires(EventDispatcher& bus, V... v) { bus.PostEvent<Id>(v...); };
+template <EventID Id, class... V> constexpr bool CanPost = requires(EventDispatcher& bus, V... v) {
+    bus.PostEvent<Id>(v...);
+};
 struct Handlers {
     void Text(const std::string&) {}
     void Number(int) {}
@@ -152,15 +156,18 @@ static_assert(CanPost<EventID::OnSetHeart, int>);
 static_assert(!CanPost<EventID::OnSetHeart>, "a payload event needs its payload");
 static_assert(!CanPost<EventID::OnSetHeart, std::string>);
 static_assert(!CanPost<EventID::OnSetAnimPlayer, int>, "a bare 0 is not a text");
-static_assert(CanPost<EventID::OnSetAnimPlayer, const char*> && CanPost<EventID::OnSetAnimPlayer, std::string>);
+static_assert(CanPost<EventID::OnSetAnimPlayer, const char*> &&
+              CanPost<EventID::OnSetAnimPlayer, std::string>);
 static_assert(!CanPost<EventID::OnSetScore, double> && !CanPost<EventID::OnSetScore, int>);
 static_assert(!CanPost<EventID::OnRestartGame, int>, "an event without payload takes none");
 static_assert(CanPost<EventID::OnCompleteLevel, bool> && CanPost<EventID::OnCompleteLevel, std::nullopt_t>);
 static_assert(!CanPost<EventID::OnCompleteLevel>);
-static_assert(std::is_constructible_v<EventCallback<EventID::OnSetHeart>, Handlers*, void (Handlers::*)(int)>);
+static_assert(
+    std::is_constructible_v<EventCallback<EventID::OnSetHeart>, Handlers*, void (Handlers::*)(int)>);
 static_assert(!std::is_constructible_v<EventCallback<EventID::OnSetHeart>, Handlers*,
                                        void (Handlers::*)(const std::string&)>);
-static_assert(!std::is_constructible_v<EventCallback<EventID::OnSetScore>, Handlers*, void (Handlers::*)(double)>);
+static_assert(
+    !std::is_constructible_v<EventCallback<EventID::OnSetScore>, Handlers*, void (Handlers::*)(double)>);
 
 struct PayloadReader {
     std::vector<std::string> seen;
@@ -192,7 +199,8 @@ TEST_F(EventBusTest, ExtensionForwardsToTheBusAndIsQuietOnceItIsGone) {
     PayloadReader reader;
     EventDispatcherExtension::RegisterListener<EventID::OnChangeSkin>(
         poster, EventCallback<EventID::OnChangeSkin>(&reader, &PayloadReader::Level));
-    Subscription text = EventDispatcherExtension::Subscribe<EventID::OnSetAnimPlayer>(&reader, &PayloadReader::Text);
+    Subscription text =
+        EventDispatcherExtension::Subscribe<EventID::OnSetAnimPlayer>(&reader, &PayloadReader::Text);
     EventDispatcherExtension::PostEvent<EventID::OnChangeSkin>(poster, 4);
     EventDispatcherExtension::PostEvent<EventID::OnSetAnimPlayer>(poster, "Dance");
     EXPECT_EQ(reader.seen, (std::vector<std::string>{"int 4", "text Dance"}));
@@ -267,7 +275,8 @@ TEST(DelegateIdentity, LambdasFromOneExpressionAreDistinctMethodsAreNot) {
     int owner = 0;
     std::vector<int> calls;
     std::vector<Delegate<void()>> made;
-    for (int i = 0; i < 2; ++i) made.emplace_back(&owner, [&calls, i] { calls.push_back(i); });
+    for (int i = 0; i < 2; ++i)
+        made.emplace_back(&owner, [&calls, i] { calls.push_back(i); });
     EXPECT_FALSE(made[0] == made[1]);
     Delegate<void()> copy = made[0];
     EXPECT_TRUE(copy == made[0]);

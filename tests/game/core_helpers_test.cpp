@@ -13,7 +13,7 @@
 
 namespace {
 class HelpersTest : public EngineFixture {
-protected:
+  protected:
     HelpersTest() { engine().Step(); }
     Transform& Make(const char* name, GameObject* parent = nullptr) {
         return GameObject::Create(name, parent)->transform();

@@ -12,7 +12,7 @@
 namespace {
 // Counts its lifecycle calls, to tell "made and activated" from "sitting in the pool".
 class Puff : public Component {
-public:
+  public:
     int awakes = 0, enables = 0;
     Vector3 positionWhenEnabled;
     bool spawnedWhenEnabled = false;
@@ -25,7 +25,7 @@ public:
 };
 
 class PoolTest : public EngineFixture {
-protected:
+  protected:
     PoolTest() { engine().Step(); }
     Prefab smoke{"Smoke", [](GameObject& root) { root.AddComponent<Puff>(); }};
     Prefab heart{"Heart", [](GameObject& root) { root.AddComponent<Puff>(); }};
@@ -212,7 +212,7 @@ TEST_F(PoolTest, RemovePooledByNameWaitsThenDropsCopiesAndPools) {
 }
 
 class AutoRecycleTest : public PoolTest {
-protected:
+  protected:
     Prefab timed{"Timed", [](GameObject& root) { root.AddComponent<AutoRecycle>(); }};
 };
 

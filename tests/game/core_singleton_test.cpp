@@ -17,7 +17,7 @@ constexpr const char* kDestroyedWarning =
     "[Singleton] Singleton was already destroyed by quiting game. Returning null";
 
 class SingletonTest : public EngineFixture {
-protected:
+  protected:
     SingletonTest() { engine().Step(); }
 };
 
@@ -78,7 +78,7 @@ TEST_F(SingletonTest, NewEngineStartsWithAFreshBus) {
 }
 
 class DispatcherTest : public EngineFixture {
-protected:
+  protected:
     DispatcherTest() {
         dispatcher = GameObject::Create("MainThreadDispatcher")->AddComponent<MainThreadDispatcher>();
         engine().Step();

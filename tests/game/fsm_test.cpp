@@ -59,10 +59,10 @@ class FsmTest : public EngineFixture {
         engine().Step(); // the first frame lasts no time; every later one 1/60 s
     }
     // Records the payloads of one event number.
-    template <EventID Id>
-    std::vector<std::any>& Listen() {
+    template <EventID Id> std::vector<std::any>& Listen() {
         auto& list = posts[static_cast<int>(Id)];
-        subscriptions.push_back(test_bus::SubscribeAs<Id>(*bus, [&list](const std::any& p) { list.push_back(p); }));
+        subscriptions.push_back(
+            test_bus::SubscribeAs<Id>(*bus, [&list](const std::any& p) { list.push_back(p); }));
         return list;
     }
 

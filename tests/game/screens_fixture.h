@@ -29,8 +29,9 @@ class PostRecorder {
     };
     explicit PostRecorder(std::vector<EventID> watch) : watch_(std::move(watch)) {
         for (EventID id : watch_)
-            subscriptions_.push_back(
-                test_bus::SubscribeAny(id, [this, id](const std::any& p) { posts.push_back({id, p}); }));
+            subscriptions_.push_back(test_bus::SubscribeAny(id, [this, id](const std::any& p) {
+                posts.push_back({id, p});
+            }));
     }
     int Count(EventID id) const {
         int n = 0;

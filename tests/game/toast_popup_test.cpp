@@ -2,9 +2,9 @@
 // and the back key.
 #include <string>
 
-#include "engine/loop/PlatformInstall.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/loop/PlatformInstall.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/ui/Button.h"
 #include "game/ui/anim/UIAnimation.h"

@@ -57,8 +57,9 @@ class BusRecorder : public Component {
   protected:
     void Start() override {
         for (EventID id : watch)
-            subscriptions_.push_back(
-                test_bus::SubscribeAny(id, [this, id](const std::any& param) { posts.push_back({id, param}); }));
+            subscriptions_.push_back(test_bus::SubscribeAny(id, [this, id](const std::any& param) {
+                posts.push_back({id, param});
+            }));
     }
 
   private:

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/loop/PlatformInstall.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/loop/PlatformInstall.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/scene/GameObject.h"

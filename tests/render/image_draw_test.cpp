@@ -3,8 +3,8 @@
 #include <array>
 #include <limits>
 
-#include "render_test_util.h"
 #include "engine/render/ImageDraw.h"
+#include "render_test_util.h"
 
 namespace {
 class ImageDrawTest : public ::testing::Test {

@@ -12,13 +12,13 @@
 
 #include <unistd.h>
 
-#include "render_test_util.h"
 #include "engine/core/Log.h"
 #include "engine/net/ImageDecode.h"
 #include "engine/render/PictureCheck.h"
 #include "engine/render/Png.h"
 #include "engine/render/SvgSize.h"
 #include "engine/render/TextureCache.h"
+#include "render_test_util.h"
 
 namespace fs = std::filesystem;
 
@@ -90,12 +90,16 @@ TEST_F(PictureLimitsTest, DamagedOrOversizedPicturesAreRefusedOnEveryPath) {
         {"png-no-ihdr", kSig + Chunk("gAMA", "abcd") + Ihdr(4, 4) + Chunk("IEND", ""), "without IHDR"},
         {"png-huge", kSig + Ihdr(100000, 100000) + Chunk("IDAT", "xx") + Chunk("IEND", ""), "out of range"},
         {"png-zero", kSig + Ihdr(0, 5) + Chunk("IEND", ""), "no size"},
-        {"jpeg-huge", std::string("\xff\xd8\xff\xc0\x00\x11\x08\xff\xff\xff\xff\x03", 12) + std::string(9, '\0'),
+        {"jpeg-huge",
+         std::string("\xff\xd8\xff\xc0\x00\x11\x08\xff\xff\xff\xff\x03", 12) + std::string(9, '\0'),
          "out of range"},
         {"jpeg-no-frame", std::string("\xff\xd8\xff\xda\x00\x02", 6), "frame header"},
-        {"gif-huge", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\xff\xff\xff\xff\x00", 23),
+        {"gif-huge",
+         std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\xff\xff\xff\xff\x00", 23),
          "out of range"},
-        {"bmp-huge", std::string("BM") + std::string(12, '\0') + std::string("\x28\0\0\0\xa0\x86\x01\0\x60\x79\xfe\xff", 12),
+        {"bmp-huge",
+         std::string("BM") + std::string(12, '\0') +
+             std::string("\x28\0\0\0\xa0\x86\x01\0\x60\x79\xfe\xff", 12),
          "out of range"},
         {"svg-16000px", Svg("width=\"16000\" height=\"16000\""), "out of range"},
         {"svg-infinite-width", Svg("width=\"1e39\" height=\"10\""), "SVG size out of range"},
@@ -147,8 +151,9 @@ TEST_F(PictureLimitsTest, CacheCapsSvgRastersWhateverTheNameOrUnits) {
         {"inches-named.png", Svg("width=\"300in\" height=\"300in\""), 0, 1024},
         {"inches-wide.svg", Svg("width=\"300in\" height=\"1in\""), 0, 1024},
         // A size in a comment first: nanosvg reads the real one, the raster stays bounded.
-        {"decoy.svg", "<!-- <svg width='10' height='10'> --><svg xmlns='http://www.w3.org/2000/svg' "
-                      "width='10' height='40000'><rect width='10' height='10'/></svg>",
+        {"decoy.svg",
+         "<!-- <svg width='10' height='10'> --><svg xmlns='http://www.w3.org/2000/svg' "
+         "width='10' height='40000'><rect width='10' height='10'/></svg>",
          10, 4096},
     };
     for (const Case& c : cases) {
@@ -173,13 +178,15 @@ TEST_F(PictureLimitsTest, CacheCapsSvgRastersWhateverTheNameOrUnits) {
 // Odd but finite sizes and draw requests must not overflow the raster arithmetic.
 TEST_F(PictureLimitsTest, ExtremeSizesAndRequestsStayDefined) {
     const float inf = std::numeric_limits<float>::infinity();
-    const std::string docs[] = {Svg("width=\"1e-30\" height=\"10\""), Svg("width=\"999999\" height=\"0.001\""),
+    const std::string docs[] = {Svg("width=\"1e-30\" height=\"10\""),
+                                Svg("width=\"999999\" height=\"0.001\""),
                                 Svg("viewBox=\"-999999 0 1e-20 5\"")};
     for (const std::string& doc : docs) {
         SCOPED_TRACE(doc);
         std::string path = Write("odd.svg", doc);
         TextureCache cache(*r);
-        for (auto [w, h] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{4096, 4096}, std::pair{INT32_MAX, 0}}) {
+        for (auto [w, h] :
+             {std::pair{1, 0}, std::pair{0, 1}, std::pair{4096, 4096}, std::pair{INT32_MAX, 0}}) {
             auto tex = cache.Get(path, w, h);
             ASSERT_TRUE(tex);
             EXPECT_LE(tex->Width(), 4096);
@@ -230,7 +237,8 @@ TEST_F(PictureLimitsTest, SoundPicturesOfEachFormatStillLoad) {
         {"jpg", slurp(jpgPath), 6, 3},
         {"gif", gif, 1, 1},
         {"svg-named-png",
-         "<svg xmlns='http://www.w3.org/2000/svg' width='6' height='3'><rect width='6' height='3' fill='#00FF00'/></svg>",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='6' height='3'><rect width='6' height='3' "
+         "fill='#00FF00'/></svg>",
          6, 3},
     };
     for (const Case& c : cases) {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "render_test_util.h"
 #include "engine/core/Log.h"
 #include "engine/render/Png.h"
 #include "engine/render/Shapes.h"
+#include "render_test_util.h"
 
 namespace {
 TEST(Renderer, OffscreenReadsBackWhatWasDrawnAndSavesIt) {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numeric>
 
-#include "render_test_util.h"
 #include "engine/render/Shapes.h"
 #include "engine/render/Triangulate.h"
+#include "render_test_util.h"
 
 namespace {
 // Counts partially covered pixels by their brightness, so antialiased edges count fairly.

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "render_test_util.h"
 #include "engine/core/Log.h"
 #include "engine/render/Png.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/Utf8.h"
+#include "render_test_util.h"
 
 namespace {
 class TextTest : public ::testing::Test {

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "render_test_util.h"
 #include "engine/core/Log.h"
 #include "engine/render/ImageDraw.h"
 #include "engine/render/Png.h"
 #include "engine/render/SvgSize.h"
 #include "engine/render/TextureCache.h"
+#include "render_test_util.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 
 namespace {
 class AnimationStateTest : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<const SkeletonData> data = SkeletonData::FromText(kFixtureSkeleton, "fixture");
     SkeletonPose pose{data};
     AnimationState state{data};
@@ -42,8 +42,8 @@ TEST_F(AnimationStateTest, KeysInterpolateByTheirCurves) {
         const char* animation;
         float time, rotation; // setup rotation is 90
     } cases[] = {
-        {"lin", 0.5f, 115},  {"lin", 2, 190},   {"lin", 5, 190},   {"step", 1.99f, 90},
-        {"step", 2, 190},    {"ease", 0, 90},   {"ease", 1, 140},  {"ease", 2, 190},
+        {"lin", 0.5f, 115}, {"lin", 2, 190}, {"lin", 5, 190},  {"step", 1.99f, 90},
+        {"step", 2, 190},   {"ease", 0, 90}, {"ease", 1, 140}, {"ease", 2, 190},
     };
     for (auto& c : cases) {
         ASSERT_TRUE(state.SetAnimation(0, c.animation, false));
@@ -70,7 +70,8 @@ TEST_F(AnimationStateTest, LoopsWrapAndNonLoopingAnimationsRaiseCompleteOnce) {
                             completed.push_back(std::to_string(track) + ":" + name);
                         }});
     state.SetAnimation(0, "lin", true);
-    for (int i = 0; i < 10; ++i) state.Update(0.25f);
+    for (int i = 0; i < 10; ++i)
+        state.Update(0.25f);
     EXPECT_NEAR(Bone(arm).rotation, 115, 1e-3f) << "2.5 s into a 2 s loop";
     EXPECT_TRUE(completed.empty()) << "loops do not complete";
 

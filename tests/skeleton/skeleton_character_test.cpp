@@ -17,7 +17,8 @@ std::shared_ptr<const SkeletonData> Character() {
     return SkeletonData::Load("skeleton/character");
 }
 
-SkeletonLocalPose PoseAt(const std::shared_ptr<const SkeletonData>& data, const std::string& anim, float time) {
+SkeletonLocalPose PoseAt(const std::shared_ptr<const SkeletonData>& data, const std::string& anim,
+                         float time) {
     SkeletonPose pose(data);
     AnimationState state(data);
     state.defaultMix = 0;
@@ -53,7 +54,8 @@ TEST(CharacterSkeleton, LoadsCleanlyWithEveryAnimationSkinAndImage) {
     for (auto& skin : data->skins)
         for (auto& slot : skin.slots)
             for (auto& [attachment, a] : slot)
-                EXPECT_TRUE(Resources::Resolve(a.image, {".svg", ".png"})) << skin.name << "/" << attachment << ": " << a.image;
+                EXPECT_TRUE(Resources::Resolve(a.image, {".svg", ".png"}))
+                    << skin.name << "/" << attachment << ": " << a.image;
 }
 
 TEST(CharacterSkeleton, LoopsAreSeamlessAndTheFallEndsOnTheGround) {

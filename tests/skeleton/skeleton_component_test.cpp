@@ -11,7 +11,7 @@
 
 namespace {
 class SkeletonComponentTest : public EngineFixture {
-protected:
+  protected:
     ScopedAssets assets{dir_.path() + "/assets"};
 
     void SetUp() override {
@@ -30,7 +30,8 @@ protected:
     static std::vector<Vector2> Corners(const std::vector<SkeletonDrawItem>& items) {
         std::vector<Vector2> out;
         for (auto& i : items)
-            for (Vector2 p : {Vector2{0, 0}, Vector2{i.width, 0}, Vector2{0, i.height}}) out.push_back(i.matrix.Apply(p));
+            for (Vector2 p : {Vector2{0, 0}, Vector2{i.width, 0}, Vector2{0, i.height}})
+                out.push_back(i.matrix.Apply(p));
         return out;
     }
 };
@@ -97,7 +98,8 @@ TEST_F(SkeletonComponentTest, UnknownAnimationOrSkinWarnsOnceAndKeepsTheCurrentO
     EXPECT_EQ(skel->CurrentAnimationName(), "lin");
     EXPECT_EQ(skel->skinName(), "red");
     bool redHand = false;
-    for (auto& item : skel->DrawItems()) redHand |= item.image == "img/hand_red";
+    for (auto& item : skel->DrawItems())
+        redHand |= item.image == "img/hand_red";
     EXPECT_TRUE(redHand);
 }
 
@@ -112,10 +114,12 @@ TEST_F(SkeletonComponentTest, BrokenOrMissingDataLogsOnceAndDrawsNothing) {
         EXPECT_FALSE(s->SetSkin("B0"));
     }
     engine().StepFrames(3);
-    EXPECT_EQ(log.Count("skel/broken"), 1 + 2 * 2) << "one error for the shared file, then one warning per name and object";
+    EXPECT_EQ(log.Count("skel/broken"), 1 + 2 * 2)
+        << "one error for the shared file, then one warning per name and object";
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "skel/not_there"));
-    for (auto* s : {broken, again, missing}) EXPECT_TRUE(s->DrawItems().empty());
+    for (auto* s : {broken, again, missing})
+        EXPECT_TRUE(s->DrawItems().empty());
 }
 
 TEST_F(SkeletonComponentTest, CompleteFiresOnceWhenAOneShotEnds) {

@@ -44,7 +44,7 @@ inline const char* kFixtureSkeleton = R"({
 
 // Puts files under a temporary assets folder searched before the real one, for one test.
 class ScopedAssets {
-public:
+  public:
     explicit ScopedAssets(const std::string& dir) : saved_(Resources::SearchPaths()), dir_(dir) {
         auto paths = saved_;
         paths.insert(paths.begin(), dir_);
@@ -60,7 +60,7 @@ public:
         std::ofstream(path, std::ios::binary) << text;
     }
 
-private:
+  private:
     std::vector<std::string> saved_;
     std::string dir_;
 };

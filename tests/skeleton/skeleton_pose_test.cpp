@@ -6,7 +6,9 @@
 #include "skeleton/skeleton_fixture.h"
 
 namespace {
-std::shared_ptr<const SkeletonData> Fixture() { return SkeletonData::FromText(kFixtureSkeleton, "fixture"); }
+std::shared_ptr<const SkeletonData> Fixture() {
+    return SkeletonData::FromText(kFixtureSkeleton, "fixture");
+}
 
 void ExpectNear(Vector2 actual, Vector2 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;

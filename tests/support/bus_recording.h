@@ -14,13 +14,13 @@
 namespace test_bus {
 using Record = std::function<void(const std::any&)>;
 
-template <EventID Id>
-Subscription SubscribeAs(EventDispatcher& bus, Record record) {
+template <EventID Id> Subscription SubscribeAs(EventDispatcher& bus, Record record) {
     using T = EventArg<Id>;
     if constexpr (std::is_void_v<T>) {
         return bus.Subscribe<Id>(EventCallback<Id>(&bus, [record] { record(std::any()); }));
     } else if constexpr (event_detail::IsOptional<T>::value) {
-        return bus.Subscribe<Id>(EventCallback<Id>(&bus, [record](T v) { record(v ? std::any(*v) : std::any()); }));
+        return bus.Subscribe<Id>(
+            EventCallback<Id>(&bus, [record](T v) { record(v ? std::any(*v) : std::any()); }));
     } else {
         return bus.Subscribe<Id>(
             EventCallback<Id>(&bus, [record](event_detail::Param<T> v) { record(std::any(T(v))); }));

@@ -10,8 +10,8 @@ namespace fs = std::filesystem;
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     std::random_device rd;
-    path_ = (fs::temp_directory_path() /
-             ("starfall-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(rd())))
+    path_ = (fs::temp_directory_path() / ("starfall-test-" + std::to_string(getpid()) + "-" +
+                                          std::to_string(counter++) + "-" + std::to_string(rd())))
                 .string();
     fs::create_directories(path_);
 }
@@ -38,9 +38,13 @@ EngineOptions TestEngineOptions(const std::string& dataDir) {
     return o;
 }
 
-EngineFixture::EngineFixture() { engine_ = std::make_unique<Engine>(TestEngineOptions(dir_.path())); }
+EngineFixture::EngineFixture() {
+    engine_ = std::make_unique<Engine>(TestEngineOptions(dir_.path()));
+}
 
-EngineFixture::~EngineFixture() { engine_.reset(); }
+EngineFixture::~EngineFixture() {
+    engine_.reset();
+}
 
 void EngineFixture::Restart() {
     engine_.reset();

@@ -10,19 +10,19 @@
 #include "engine/loop/Engine.h"
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
 EngineOptions TestEngineOptions(const std::string& dataDir);
 
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     EngineFixture();
     ~EngineFixture() override;
     Engine& engine() { return *engine_; }

@@ -23,7 +23,8 @@ struct CheckResult {
 };
 
 CheckResult CheckLayers(const fs::path& tree) {
-    const std::string cmd = "'" + (kSource / "scripts/check-layers").string() + "' '" + tree.string() + "' 2>&1";
+    const std::string cmd =
+        "'" + (kSource / "scripts/check-layers").string() + "' '" + tree.string() + "' 2>&1";
     CheckResult run;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return run;
@@ -100,7 +101,8 @@ TEST_F(LayerCheck, EachIncludeIsJudgedByTheLayersOfBothEnds) {
             EXPECT_EQ(run.status, 0) << run.out;
         } else {
             EXPECT_EQ(run.status, 1) << run.out;
-            EXPECT_NE(run.out.find(std::string(c.file) + ":3: " + c.finding + "\n"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find(std::string(c.file) + ":3: " + c.finding + "\n"), std::string::npos)
+                << run.out;
         }
     }
 }
@@ -113,7 +115,8 @@ TEST_F(LayerCheck, EveryWrongIncludeIsListedNotOnlyTheFirst) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("src/game/core/A.h:2: game/core may not include game/flow\n"), std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("src/game/core/A.h:3: game/core may not include game/screens\n"), std::string::npos)
+    EXPECT_NE(run.out.find("src/game/core/A.h:3: game/core may not include game/screens\n"),
+              std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("src/game/data/A.cpp:1: game/data may not include game/ui\n"), std::string::npos)
         << run.out;

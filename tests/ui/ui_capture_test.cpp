@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ui_fixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Png.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScreenCapture.h"
 #include "engine/ui/UITweens.h"
+#include "ui_fixture.h"
 
 class UiCaptureTest : public UiFixture {
   protected:

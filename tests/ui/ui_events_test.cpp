@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "ui_fixture.h"
-#include "engine/loop/PlatformInstall.h"
 #include "engine/input/Input.h"
+#include "engine/loop/PlatformInstall.h"
 #include "engine/ui/GestureSource.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "ui_fixture.h"
 
 namespace {
 // Writes every event it receives into a shared log.

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "ui_fixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
+#include "ui_fixture.h"
 
 class UiHitTest : public UiFixture {
   public:

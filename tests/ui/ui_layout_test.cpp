@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ui_fixture.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
+#include "ui_fixture.h"
 
 class UiLayoutTest : public UiFixture {
   protected:

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "ui_fixture.h"
 #include "engine/render/Png.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/SliceTable.h"
 #include "engine/ui/Text.h"
+#include "ui_fixture.h"
 
 class UiRenderTest : public UiFixture {};
 

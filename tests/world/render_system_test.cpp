@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/loop/PlatformInstall.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/loop/PlatformInstall.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/world/Screen.h"
 #include "engine/world/SpriteRenderer.h"

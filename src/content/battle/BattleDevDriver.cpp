@@ -11,8 +11,7 @@
 #include "game/data/DataManager.h"
 
 namespace {
-template <EventID Id, class... V>
-void Post(V&&... param) {
+template <EventID Id, class... V> void Post(V&&... param) {
     if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>(std::forward<V>(param)...);
 }
 } // namespace

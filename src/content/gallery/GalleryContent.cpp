@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "content/UiKitSlices.h"
 #include "content/gallery/GalleryController.h"
 #include "content/gallery/GalleryWidgets.h"
-#include "content/UiKitSlices.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -46,8 +46,8 @@ void Buttons(GameObject* column, GalleryController& ctl) {
         const char* label;
     };
     const ButtonLook looks[] = {{"art/ui/button_pill_green", "Play"},  {"art/ui/button_pill_blue", "Shop"},
-                          {"art/ui/button_pill_orange", "Spin"}, {"art/ui/button_pill_red", "Quit"},
-                          {"art/ui/button_rect_blue", "OK"},     {"art/ui/button_pill_grey", "Locked"}};
+                                {"art/ui/button_pill_orange", "Spin"}, {"art/ui/button_pill_red", "Quit"},
+                                {"art/ui/button_rect_blue", "OK"},     {"art/ui/button_pill_grey", "Locked"}};
     for (const ButtonLook& look : looks) {
         Button* b = MakeButton(grid, look.label, look.sprite, look.label, 218, 88);
         const char* what = look.label;

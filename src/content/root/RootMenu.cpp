@@ -5,7 +5,6 @@
 #include "content/root/RootScreens.h"
 #include "content/root/UiKit.h"
 #include "engine/scene/GameObject.h"
-#include "game/audio/SoundManager.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Button.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/audio/SoundManager.h"
 #include "game/economy/CoinManager.h"
 #include "game/screens/ScorePopup.h"
 #include "game/screens/SelectLevelButton.h"
@@ -97,7 +97,6 @@ ParticleLockAt* BuildCoinBurst(GameObject* canvas, Transform* target) {
     lockAt->OnEmitDone = [](int) { SoundManager::Play("sfx_coin"); };
     return lockAt;
 }
-
 
 UIMainScreen* BuildMainScreen(GameObject* canvas) {
     GameObject* root = Fill(canvas, "MainScreen");

@@ -4,7 +4,8 @@
 #include "game/core/GameStateManager.h"
 
 void RootMusic::OnEnable() {
-    stateChanged_ = GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &RootMusic::OnGameStateChanged));
+    stateChanged_ =
+        GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &RootMusic::OnGameStateChanged));
 }
 
 void RootMusic::OnDisable() {

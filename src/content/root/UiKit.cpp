@@ -24,7 +24,9 @@ constexpr float kLip = 10;
 } // namespace
 
 // One table of the kit's borders serves every scene.
-void RegisterSlices() { RegisterUiKitSlices(); }
+void RegisterSlices() {
+    RegisterUiKitSlices();
+}
 
 GameObject* Fill(GameObject* parent, const std::string& name, float inset) {
     GameObject* obj = GameObject::CreateUI(name, parent);

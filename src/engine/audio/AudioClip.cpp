@@ -93,8 +93,8 @@ struct SndFile {
 // Decoding budget. A few kilobytes of FLAC or Vorbis can hold hours of silence, so what a clip may
 // decode to is bounded, and with it the time spent decoding. Our longest track lasts a few minutes.
 constexpr int kMaxClipSeconds = 15 * 60;
-constexpr size_t kMaxClipBytes = size_t{256} << 20;  // of stored samples
-constexpr sf_count_t kMaxDecodedSamples = 1 << 27;    // read before folding down: bounds the time
+constexpr size_t kMaxClipBytes = size_t{256} << 20; // of stored samples
+constexpr sf_count_t kMaxDecodedSamples = 1 << 27;  // read before folding down: bounds the time
 
 } // namespace
 

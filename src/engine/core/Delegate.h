@@ -8,21 +8,20 @@
 #include <typeinfo>
 #include <utility>
 
-template <class Sig>
-class Delegate;
+template <class Sig> class Delegate;
 
 // A callable with an identity. A member function delegate is (receiver, method): two made
 // separately from the same receiver and member function are equal, which is what lets a listener
 // remove a freshly made callback. A lambda delegate is equal only to its own copies; code that
 // needs to drop a lambda later keeps the delegate or, better, the Subscription it got back.
-template <class R, class... A>
-class Delegate<R(A...)> {
-public:
+template <class R, class... A> class Delegate<R(A...)> {
+  public:
     Delegate() = default;
 
     // The method's parameters must be exactly the delegate's: a handler with another signature
     // does not compile.
-    // clang-format off (version 14 folds requires clauses into constructors)
+    // Version 14 folds requires clauses into the constructors they constrain.
+    // clang-format off
     template <class C, class K>
         requires std::is_base_of_v<K, C>
     Delegate(C* receiver, R (K::*method)(A...)) : receiver_(receiver) {
@@ -62,10 +61,9 @@ public:
         return *keyType_ == *o.keyType_ && key_ == o.key_;
     }
 
-private:
+  private:
     using Key = std::array<char, 16>;
-    template <class K>
-    void SetKey(const K& key) {
+    template <class K> void SetKey(const K& key) {
         static_assert(sizeof(K) <= sizeof(Key), "member pointer too large");
         std::memcpy(key_.data(), &key, sizeof(K));
         keyType_ = &typeid(K);

@@ -10,9 +10,8 @@
 // Multicast callback list. Invocation walks a snapshot, so callbacks added or removed while it
 // runs take effect from the next invocation. Removal by callback drops the last equal occurrence
 // added by callback; a Subscription drops exactly the registration it was given for, and only it.
-template <class... A>
-class Event {
-public:
+template <class... A> class Event {
+  public:
     using Callback = Delegate<void(A...)>;
 
     Event() = default;
@@ -26,11 +25,18 @@ public:
     void Add(Callback cb) { list_->entries.push_back({std::move(cb), 0}); }
     void Remove(const Callback& cb) {
         auto& e = list_->entries;
-        auto it = std::find_if(e.rbegin(), e.rend(), [&](const Entry& x) { return x.token == 0 && x.callback == cb; });
+        auto it = std::find_if(e.rbegin(), e.rend(),
+                               [&](const Entry& x) { return x.token == 0 && x.callback == cb; });
         if (it != e.rend()) e.erase(std::next(it).base());
     }
-    Event& operator+=(Callback cb) { Add(std::move(cb)); return *this; }
-    Event& operator-=(const Callback& cb) { Remove(cb); return *this; }
+    Event& operator+=(Callback cb) {
+        Add(std::move(cb));
+        return *this;
+    }
+    Event& operator-=(const Callback& cb) {
+        Remove(cb);
+        return *this;
+    }
 
     // Registers `cb` until the returned handle is released.
     [[nodiscard]] Subscription Subscribe(Callback cb) {
@@ -45,7 +51,8 @@ public:
     void Invoke(A... args) const {
         if (list_->entries.empty()) return;
         auto snapshot = list_->entries;
-        for (auto& e : snapshot) e.callback(args...);
+        for (auto& e : snapshot)
+            e.callback(args...);
     }
     void operator()(A... args) const { Invoke(args...); }
 
@@ -57,7 +64,7 @@ public:
     bool Empty() const { return list_->entries.empty(); }
     void Clear() { list_->entries.clear(); }
 
-private:
+  private:
     struct Entry {
         Callback callback;
         std::uint64_t token; // 0: added by callback, removable only by an equal callback
@@ -68,7 +75,8 @@ private:
     };
     void CopyFrom(const Event& o) {
         list_->entries.clear();
-        for (const Entry& e : o.list_->entries) list_->entries.push_back({e.callback, 0});
+        for (const Entry& e : o.list_->entries)
+            list_->entries.push_back({e.callback, 0});
     }
 
     std::shared_ptr<List> list_ = std::make_shared<List>();

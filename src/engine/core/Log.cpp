@@ -24,10 +24,14 @@ LogState& State() {
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Log: return "Log";
-    case LogLevel::Warning: return "Warning";
-    case LogLevel::Error: return "Error";
-    case LogLevel::Exception: return "Exception";
+    case LogLevel::Log:
+        return "Log";
+    case LogLevel::Warning:
+        return "Warning";
+    case LogLevel::Error:
+        return "Error";
+    case LogLevel::Exception:
+        return "Exception";
     }
     return "Log";
 }
@@ -54,7 +58,8 @@ void Log::Write(LogLevel level, std::string_view text) {
         s.file.flush();
         s.fileBytes += text.size() + 12;
     }
-    for (auto* c : s.captures) c->Add(level, text);
+    for (auto* c : s.captures)
+        c->Add(level, text);
 }
 
 void Log::SetConsoleLevel(LogLevel level) {
@@ -77,7 +82,8 @@ void Log::OpenFile(const std::string& path, size_t maxBytes) {
     auto status = std::filesystem::status(path, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         s.filePath.clear();
-        std::fprintf(stderr, "[Warning] %s is not a regular file; logging to the console only\n", path.c_str());
+        std::fprintf(stderr, "[Warning] %s is not a regular file; logging to the console only\n",
+                     path.c_str());
         return;
     }
     s.fileBytes = std::filesystem::exists(status) ? std::filesystem::file_size(path, ec) : 0;
@@ -112,7 +118,9 @@ std::vector<LogLine> LogCapture::Lines() const {
     return lines_;
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
     std::lock_guard lock(mutex_);

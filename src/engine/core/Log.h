@@ -15,7 +15,7 @@ struct LogLine {
 // The runtime's debug log: console, a size-capped file in the data folder, and in-memory
 // captures (tests, the in-game log panel). Safe to call from any thread.
 class Log {
-public:
+  public:
     static void Info(std::string_view text) { Write(LogLevel::Log, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -34,7 +34,7 @@ public:
 
 // Collects every line written while it lives (nested captures each see all lines).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -47,7 +47,7 @@ public:
     int CountLevel(LogLevel level) const;
     void Clear();
 
-private:
+  private:
     friend class Log;
     void Add(LogLevel level, std::string_view text);
     mutable std::mutex mutex_;

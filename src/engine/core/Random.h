@@ -4,7 +4,7 @@
 
 // The game's one random source; --seed makes runs repeatable.
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed) { Engine().seed(seed); }
     // [min, max) for integers, as component engines define it.
     static int Range(int min, int max) {

@@ -6,7 +6,7 @@
 // destruction) removes exactly that registration, even when equal callbacks are registered too.
 // Once the source is gone, releasing does nothing.
 class Subscription {
-public:
+  public:
     Subscription() = default;
     explicit Subscription(std::function<void()> release) : release_(std::move(release)) {}
     Subscription(const Subscription&) = delete;
@@ -27,6 +27,6 @@ public:
     bool Active() const { return static_cast<bool>(release_); }
     explicit operator bool() const { return Active(); }
 
-private:
+  private:
     std::function<void()> release_;
 };

@@ -33,14 +33,20 @@ static_assert(std::atomic<int>::is_always_lock_free);
 struct sigaction g_previousActions[std::size(kQuitSignals)];
 bool g_quitSignalsInstalled = false;
 
-extern "C" void OnQuitSignal(int sig) { g_quitSignal.store(sig, std::memory_order_relaxed); }
+extern "C" void OnQuitSignal(int sig) {
+    g_quitSignal.store(sig, std::memory_order_relaxed);
+}
 
 const char* QuitSignalName(int sig) {
     switch (sig) {
-    case SIGHUP: return "SIGHUP";
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    default: return "a signal";
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "a signal";
     }
 }
 
@@ -113,15 +119,20 @@ Engine::~Engine() {
     PlayerPrefs::Flush();
     ResetRuntime();
     systems_.clear();
-    while (!ownedSystems_.empty()) ownedSystems_.pop_back(); // last added goes first
+    while (!ownedSystems_.empty())
+        ownedSystems_.pop_back(); // last added goes first
     if (options_.writeLogFile) Log::CloseFile();
     if (g_current == this) g_current = nullptr;
     if (installedSignals_) RestoreQuitSignals();
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
-void Engine::AddSystem(EngineSystem* s) { systems_.push_back(s); }
+void Engine::AddSystem(EngineSystem* s) {
+    systems_.push_back(s);
+}
 EngineSystem* Engine::AddOwnedSystem(std::unique_ptr<EngineSystem> system) {
     EngineSystem* raw = system.get();
     ownedSystems_.push_back(std::move(system));
@@ -129,17 +140,24 @@ EngineSystem* Engine::AddOwnedSystem(std::unique_ptr<EngineSystem> system) {
     return raw;
 }
 
-void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+void Engine::RemoveSystem(EngineSystem* s) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+}
 
 void Engine::Boot() {
     if (booted_) return;
     booted_ = true;
     SceneManager::LoadRoot(options_.rootScene);
-    if (!options_.extraScene.empty()) SceneManager::LoadSceneAsync(options_.extraScene, LoadSceneMode::Additive);
+    if (!options_.extraScene.empty())
+        SceneManager::LoadSceneAsync(options_.extraScene, LoadSceneMode::Additive);
 }
 
-void Engine::SendApplicationPause(bool paused) { pendingAppEvents_.emplace_back(0, paused); }
-void Engine::SendApplicationFocus(bool focused) { pendingAppEvents_.emplace_back(1, focused); }
+void Engine::SendApplicationPause(bool paused) {
+    pendingAppEvents_.emplace_back(0, paused);
+}
+void Engine::SendApplicationFocus(bool focused) {
+    pendingAppEvents_.emplace_back(1, focused);
+}
 
 void Engine::Step() {
     Boot();
@@ -152,7 +170,8 @@ void Engine::Step() {
     // 1. Platform events and finished asynchronous work.
     SceneManager::ProcessPending();
     Resources::ProcessPending();
-    for (auto* s : systems_) s->PollEvents();
+    for (auto* s : systems_)
+        s->PollEvents();
     auto events = std::move(pendingAppEvents_);
     pendingAppEvents_.clear();
     for (auto& [kind, value] : events) {
@@ -172,7 +191,8 @@ void Engine::Step() {
         ++steps;
         Time::EnterFixed(true);
         world.CallFixedUpdate();
-        for (auto* s : systems_) s->PhysicsStep(fixed);
+        for (auto* s : systems_)
+            s->PhysicsStep(fixed);
         Time::AdvanceFixed();
         Time::EnterFixed(false);
     }
@@ -186,13 +206,15 @@ void Engine::Step() {
     world.CallLateUpdate();
 
     // 7. Render and present.
-    for (auto* s : systems_) s->Render();
+    for (auto* s : systems_)
+        s->Render();
     TakeDueScreenshots();
 
     // 8. End of frame.
     RoutineScheduler::Current().ResumeEndOfFrame();
     world.FlushDestroyed();
-    for (auto* s : systems_) s->EndFrame();
+    for (auto* s : systems_)
+        s->EndFrame();
     PlayerPrefs::Save();
 }
 
@@ -219,17 +241,20 @@ bool Engine::ScreenshotDue() const {
 }
 
 void Engine::StepFrames(int n) {
-    for (int i = 0; i < n; ++i) Step();
+    for (int i = 0; i < n; ++i)
+        Step();
 }
 
 void Engine::StepSeconds(double seconds) {
     double end = Time::time() + seconds;
     int cap = static_cast<int>(seconds * 240) + 10;
-    while (Time::time() + 1e-9 < end && cap-- > 0) Step();
+    while (Time::time() + 1e-9 < end && cap-- > 0)
+        Step();
 }
 
 void Engine::StepUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames && !done(); ++i) Step();
+    for (int i = 0; i < maxFrames && !done(); ++i)
+        Step();
 }
 
 int Engine::Run() {
@@ -255,7 +280,9 @@ int Engine::Run() {
     return reportFailed || screenshotFailed_ ? 1 : 0;
 }
 
-double Engine::wallSeconds() const { return WallSeconds() - wallStart_; }
+double Engine::wallSeconds() const {
+    return WallSeconds() - wallStart_;
+}
 
 nlohmann::json Engine::BuildReport() const {
     nlohmann::json j;

@@ -23,12 +23,12 @@ struct EngineOptions {
     std::string logFileName = "game.log";
     std::string windowTitle = "Game";
     bool headless = false;
-    bool fast = false;          // manual clock at 60 frames per game second
-    double duration = -1;       // stop after this much game time; < 0 runs until quit
+    bool fast = false;    // manual clock at 60 frames per game second
+    double duration = -1; // stop after this much game time; < 0 runs until quit
     uint64_t seed = 0;
     bool hasSeed = false;
-    std::string dataDir;        // empty: the XDG data home
-    std::string assetsDir;      // empty: the source tree's assets
+    std::string dataDir;   // empty: the XDG data home
+    std::string assetsDir; // empty: the source tree's assets
     int width = 540, height = 960;
     bool fullscreen = false;
     bool offline = false;
@@ -36,7 +36,7 @@ struct EngineOptions {
     std::string report;
     LogLevel logLevel = LogLevel::Log;
     std::string rootScene = "Root";
-    std::string extraScene;     // --scene NAME, loaded next to the root
+    std::string extraScene; // --scene NAME, loaded next to the root
     bool writeLogFile = true;
     // Headless fast runs draw only the frames a screenshot needs.
     bool renderOnlyWhenNeeded = false;
@@ -45,7 +45,7 @@ struct EngineOptions {
 // The frame loop. One engine exists at a time; creating it resets the runtime's global state,
 // so tests can make a fresh one per case.
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -91,7 +91,7 @@ public:
     bool ScreenshotDue() const;
     double wallSeconds() const;
 
-private:
+  private:
     void TakeDueScreenshots();
     EngineOptions options_;
     std::unique_ptr<FrameClock> clock_;

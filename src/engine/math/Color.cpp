@@ -5,7 +5,9 @@
 #include <cstdio>
 
 namespace {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -14,10 +16,18 @@ int HexDigit(char c) {
 }
 } // namespace
 
-uint8_t Color::R8() const { return ToByte(r); }
-uint8_t Color::G8() const { return ToByte(g); }
-uint8_t Color::B8() const { return ToByte(b); }
-uint8_t Color::A8() const { return ToByte(a); }
+uint8_t Color::R8() const {
+    return ToByte(r);
+}
+uint8_t Color::G8() const {
+    return ToByte(g);
+}
+uint8_t Color::B8() const {
+    return ToByte(b);
+}
+uint8_t Color::A8() const {
+    return ToByte(a);
+}
 
 Color Color::FromBytes(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};

@@ -28,6 +28,6 @@ struct Color {
     static Color FromBytes(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
     // "#RRGGBB" or "#RRGGBBAA" (the leading '#' optional); nullopt when malformed.
     static std::optional<Color> FromHex(std::string_view hex);
-    std::string ToHexRGB() const;   // "RRGGBB"
-    std::string ToHexRGBA() const;  // "RRGGBBAA"
+    std::string ToHexRGB() const;  // "RRGGBB"
+    std::string ToHexRGBA() const; // "RRGGBBAA"
 };

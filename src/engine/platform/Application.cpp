@@ -13,8 +13,8 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/time/FrameClock.h"
@@ -98,18 +98,32 @@ const std::string& Application::persistentDataPath() {
     return a.dataPath;
 }
 
-void Application::persistentDataPath(std::string path) { A().dataPath = std::move(path); }
+void Application::persistentDataPath(std::string path) {
+    A().dataPath = std::move(path);
+}
 
 const std::string& Application::version() {
     static const std::string v = STARFALL_VERSION;
     return v;
 }
-int Application::buildNumber() { return STARFALL_BUILD_NUMBER; }
-const std::string& Application::productName() { return A().productName; }
-void Application::productName(std::string name) { A().productName = std::move(name); }
-const std::string& Application::identifier() { return A().identifier; }
-void Application::identifier(std::string id) { A().identifier = std::move(id); }
-const std::string& Application::dataFolderName() { return A().dataFolderName; }
+int Application::buildNumber() {
+    return STARFALL_BUILD_NUMBER;
+}
+const std::string& Application::productName() {
+    return A().productName;
+}
+void Application::productName(std::string name) {
+    A().productName = std::move(name);
+}
+const std::string& Application::identifier() {
+    return A().identifier;
+}
+void Application::identifier(std::string id) {
+    A().identifier = std::move(id);
+}
+const std::string& Application::dataFolderName() {
+    return A().dataFolderName;
+}
 void Application::dataFolderName(std::string name) {
     auto& a = A();
     if (name == a.dataFolderName) return;
@@ -119,15 +133,25 @@ void Application::dataFolderName(std::string name) {
     if (wasDefault) a.dataPath.clear();
 }
 
-int Application::targetFrameRate() { return A().targetFps; }
-void Application::targetFrameRate(int fps) { A().targetFps = fps; }
-int Application::vSyncCount() { return A().vsync; }
-void Application::vSyncCount(int count) { A().vsync = count; }
+int Application::targetFrameRate() {
+    return A().targetFps;
+}
+void Application::targetFrameRate(int fps) {
+    A().targetFps = fps;
+}
+int Application::vSyncCount() {
+    return A().vsync;
+}
+void Application::vSyncCount(int count) {
+    A().vsync = count;
+}
 
 bool Application::OpenURL(const std::string& url) {
     auto lower = url.substr(0, 8);
-    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    bool allowed = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
+    for (auto& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool allowed =
+        lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
     if (!allowed) {
         Log::Warning("OpenURL refused an address that is not http, https or mailto: " + url);
         return false;
@@ -144,20 +168,36 @@ bool Application::OpenURL(const std::string& url) {
     return true;
 }
 
-const std::string& Application::lastOpenedUrl() { return A().lastUrl; }
-void Application::openUrlsForReal(bool value) { A().openForReal = value; }
+const std::string& Application::lastOpenedUrl() {
+    return A().lastUrl;
+}
+void Application::openUrlsForReal(bool value) {
+    A().openForReal = value;
+}
 
 bool Application::ShowErrorBox(const std::string& text) {
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, productName().c_str(), text.c_str(), nullptr) == 0;
 }
 
-void Application::Quit() { A().quit = true; }
-bool Application::quitRequested() { return A().quit; }
-void Application::ResetQuit() { A().quit = false; }
+void Application::Quit() {
+    A().quit = true;
+}
+bool Application::quitRequested() {
+    return A().quit;
+}
+void Application::ResetQuit() {
+    A().quit = false;
+}
 
-void Application::offline(bool value) { A().offline = value; }
-bool Application::offline() { return A().offline; }
-void Application::OverrideReachability(int value) { A().reachOverride = value; }
+void Application::offline(bool value) {
+    A().offline = value;
+}
+bool Application::offline() {
+    return A().offline;
+}
+void Application::OverrideReachability(int value) {
+    A().reachOverride = value;
+}
 
 NetworkReachability Application::internetReachability() {
     auto& a = A();

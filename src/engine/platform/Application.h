@@ -1,12 +1,16 @@
 #pragma once
 #include <string>
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2
+};
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
 
 // Facts and requests about the running application.
 class Application {
-public:
+  public:
     // The persistent data folder: the folder named dataFolderName() in the XDG data home, unless
     // --data-dir says otherwise.
     static const std::string& persistentDataPath();

@@ -16,7 +16,9 @@
 #include <mutex>
 
 namespace {
-std::string ErrnoText(int err) { return std::strerror(err); }
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
 
 // "dir/name" -> "dir" ("" for a bare name); "/name" -> "/".
 std::string FolderOf(const std::string& path) {
@@ -239,7 +241,8 @@ FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes) {
     if (::fstat(fd, &st) != 0) return fromErrno(errno);
     if (!S_ISREG(st.st_mode)) return refuse(FileReadStatus::NotRegular, KindReason(st.st_mode));
     auto tooLarge = [&] {
-        return refuse(FileReadStatus::TooLarge, "larger than the limit of " + std::to_string(maxBytes) + " bytes");
+        return refuse(FileReadStatus::TooLarge,
+                      "larger than the limit of " + std::to_string(maxBytes) + " bytes");
     };
     if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
 
@@ -278,7 +281,8 @@ std::optional<std::string> KeepFileAside(const std::string& path, std::string_vi
     return KeepFileAside(path, suffix, nullptr);
 }
 
-std::optional<std::string> KeepFileAside(const std::string& path, std::string_view suffix, std::string* error) {
+std::optional<std::string> KeepFileAside(const std::string& path, std::string_view suffix,
+                                         std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<std::string> {
         if (error) *error = why;
         return std::nullopt;

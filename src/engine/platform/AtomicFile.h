@@ -44,7 +44,8 @@ std::optional<std::string> KeepFileAside(const std::string& path, std::string_vi
 // name, the folder refused both a link and a rename). For a `path` that is a symbolic link the
 // bytes kept are those of the file it leads to; when that file has to be renamed, it is renamed in
 // its own folder ("<that file><suffix><n>"), so the link stays and the next write recreates it.
-std::optional<std::string> KeepFileAside(const std::string& path, std::string_view suffix, std::string* error);
+std::optional<std::string> KeepFileAside(const std::string& path, std::string_view suffix,
+                                         std::string* error);
 
 // Tests: the next temporary file names (in the target's folder) that WriteFileAtomic tries, in
 // order, before it goes back to random ones; replaces any still queued ({} clears). Lets a test

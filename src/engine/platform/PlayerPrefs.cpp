@@ -94,7 +94,8 @@ nlohmann::json TypedEntry(const nlohmann::json& entry) {
 // Fills `out` from the file's bytes. Returns why the bytes are no store at all ("" when they
 // are one); entries not in the typed form are left out one by one and counted in `dropped`.
 std::string ParseStore(const std::string& bytes, nlohmann::json& out, size_t& dropped) {
-    if (NestingDepth(bytes, kMaxDepth) > kMaxDepth) return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    if (NestingDepth(bytes, kMaxDepth) > kMaxDepth)
+        return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
     auto parsed = nlohmann::json::parse(bytes, nullptr, false);
     if (parsed.is_discarded()) return "not valid JSON";
     if (!parsed.is_object()) return "not a JSON object";
@@ -152,7 +153,8 @@ void EnsureLoaded() {
         // Nothing to keep aside; saving fails on its own until the path is a file again, and
         // that failure is what this line already says.
         s.retry.Failed(Now());
-        Log::Error(kTag + path + " is " + r.error + "; starting from defaults, and preferences cannot be saved");
+        Log::Error(kTag + path + " is " + r.error +
+                   "; starting from defaults, and preferences cannot be saved");
         return;
     case FileReadStatus::TooLarge:
         SetAside(path, r.error);
@@ -167,8 +169,9 @@ void EnsureLoaded() {
     }
     s.data = std::move(data);
     if (dropped > 0)
-        Log::Warning(kTag + "ignored " + std::to_string(dropped) + " entr" + (dropped == 1 ? "y" : "ies") + " of " +
-                     path + " that " + (dropped == 1 ? "is not a preference" : "are not preferences"));
+        Log::Warning(kTag + "ignored " + std::to_string(dropped) + " entr" + (dropped == 1 ? "y" : "ies") +
+                     " of " + path + " that " +
+                     (dropped == 1 ? "is not a preference" : "are not preferences"));
 }
 
 // Each entry is {"t": "i"|"f"|"s", "v": value} so that types survive the round trip.
@@ -189,25 +192,33 @@ void Put(const std::string& key, const char* type, nlohmann::json value) {
 }
 } // namespace
 
-std::string PlayerPrefs::FilePath() { return Application::persistentDataPath() + "/prefs.json"; }
+std::string PlayerPrefs::FilePath() {
+    return Application::persistentDataPath() + "/prefs.json";
+}
 
 int PlayerPrefs::GetInt(const std::string& key, int def) {
     auto* v = Find(key, "i");
     return v && v->is_number_integer() ? v->get<int>() : def;
 }
-void PlayerPrefs::SetInt(const std::string& key, int value) { Put(key, "i", value); }
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    Put(key, "i", value);
+}
 
 float PlayerPrefs::GetFloat(const std::string& key, float def) {
     auto* v = Find(key, "f");
     return v && v->is_number() ? v->get<float>() : def;
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) { Put(key, "f", value); }
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    Put(key, "f", value);
+}
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
     auto* v = Find(key, "s");
     return v && v->is_string() ? v->get<std::string>() : def;
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Put(key, "s", value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Put(key, "s", value);
+}
 
 bool PlayerPrefs::HasKey(const std::string& key) {
     EnsureLoaded();
@@ -238,7 +249,8 @@ void PlayerPrefs::Save() {
         if (s.retry.Succeeded()) Log::Info(kTag + "saving " + FilePath() + " works again");
         return;
     }
-    if (s.retry.Failed(Now())) Log::Error(kTag + "could not save " + FilePath() + ": " + err + "; will keep trying");
+    if (s.retry.Failed(Now()))
+        Log::Error(kTag + "could not save " + FilePath() + ": " + err + "; will keep trying");
 }
 
 void PlayerPrefs::Flush() {
@@ -246,4 +258,6 @@ void PlayerPrefs::Flush() {
     Save();
 }
 
-void PlayerPrefs::Reload() { S() = Store{}; }
+void PlayerPrefs::Reload() {
+    S() = Store{};
+}

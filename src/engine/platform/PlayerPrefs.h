@@ -3,7 +3,7 @@
 
 // Key to int, float or text, kept in a JSON file in the data folder and replaced atomically.
 class PlayerPrefs {
-public:
+  public:
     static int GetInt(const std::string& key, int defaultValue = 0);
     static void SetInt(const std::string& key, int value);
     static float GetFloat(const std::string& key, float defaultValue = 0);

@@ -5,7 +5,7 @@
 // be written): 1 s after the first failure, doubling to a minute, so one outage costs one log
 // line and a few attempts rather than one per frame. Times are seconds of real time.
 class RetryPause {
-public:
+  public:
     bool failing() const { return failing_; }
     // Whether an attempt now should wait.
     bool Waiting(double now) const { return failing_ && now < due_; }
@@ -26,7 +26,7 @@ public:
     // The next attempt goes ahead at once (the last chance at quit).
     void SkipWait() { due_ = 0; }
 
-private:
+  private:
     static constexpr double kFirst = 1, kLongest = 60;
     bool failing_ = false;
     double delay_ = 0;

@@ -148,7 +148,8 @@ struct SurfaceFree {
 
 PictureFormat SniffPicture(std::string_view b) {
     if (b.substr(0, 8) == kPngSignature) return PictureFormat::Png;
-    if (b.size() >= 3 && Byte(b, 0) == 0xff && Byte(b, 1) == 0xd8 && Byte(b, 2) == 0xff) return PictureFormat::Jpeg;
+    if (b.size() >= 3 && Byte(b, 0) == 0xff && Byte(b, 1) == 0xd8 && Byte(b, 2) == 0xff)
+        return PictureFormat::Jpeg;
     if (b.substr(0, 6) == "GIF87a" || b.substr(0, 6) == "GIF89a") return PictureFormat::Gif;
     if (b.substr(0, 2) == "BM") return PictureFormat::Bmp;
     if (b.substr(0, 4096).find("<svg") != std::string_view::npos) return PictureFormat::Svg;
@@ -159,10 +160,18 @@ PictureCheck CheckPicture(std::string_view bytes, PictureLimits limits) {
     PictureCheck c;
     c.format = SniffPicture(bytes);
     switch (c.format) {
-    case PictureFormat::Png: CheckPng(bytes, c); break;
-    case PictureFormat::Jpeg: CheckJpeg(bytes, c); break;
-    case PictureFormat::Gif: CheckGif(bytes, c); break;
-    case PictureFormat::Bmp: CheckBmp(bytes, c); break;
+    case PictureFormat::Png:
+        CheckPng(bytes, c);
+        break;
+    case PictureFormat::Jpeg:
+        CheckJpeg(bytes, c);
+        break;
+    case PictureFormat::Gif:
+        CheckGif(bytes, c);
+        break;
+    case PictureFormat::Bmp:
+        CheckBmp(bytes, c);
+        break;
     case PictureFormat::Svg: {
         SvgSizeReading svg = ReadSvgSize(bytes);
         if (svg.kind == SvgSizeReading::Kind::OutOfRange) {
@@ -174,12 +183,15 @@ PictureCheck CheckPicture(std::string_view bytes, PictureLimits limits) {
         }
         break;
     }
-    case PictureFormat::Unknown: c.error = bytes.empty() ? "no picture data" : "not a picture format we read"; break;
+    case PictureFormat::Unknown:
+        c.error = bytes.empty() ? "no picture data" : "not a picture format we read";
+        break;
     }
     if (c.ok() && c.width > 0 &&
         (c.width > limits.maxSide || c.height > limits.maxSide ||
          std::int64_t{c.width} * c.height > limits.maxPixels))
-        c.error = "picture size " + std::to_string(c.width) + "x" + std::to_string(c.height) + " is out of range";
+        c.error =
+            "picture size " + std::to_string(c.width) + "x" + std::to_string(c.height) + " is out of range";
     return c;
 }
 
@@ -197,13 +209,24 @@ SDL_Surface* DecodePicture(std::string_view bytes, PictureLimits limits, std::st
     // Each format's own loader, so SDL2_image cannot pick another one by content.
     SDL_Surface* s = nullptr;
     switch (c.format) {
-    case PictureFormat::Png: s = IMG_LoadPNG_RW(rw); break;
-    case PictureFormat::Jpeg: s = IMG_LoadJPG_RW(rw); break;
-    case PictureFormat::Gif: s = IMG_LoadGIF_RW(rw); break;
-    case PictureFormat::Bmp: s = IMG_LoadBMP_RW(rw); break;
+    case PictureFormat::Png:
+        s = IMG_LoadPNG_RW(rw);
+        break;
+    case PictureFormat::Jpeg:
+        s = IMG_LoadJPG_RW(rw);
+        break;
+    case PictureFormat::Gif:
+        s = IMG_LoadGIF_RW(rw);
+        break;
+    case PictureFormat::Bmp:
+        s = IMG_LoadBMP_RW(rw);
+        break;
     // Both sides given: the raster stays within the checked size whatever the document says.
-    case PictureFormat::Svg: s = IMG_LoadSizedSVG_RW(rw, c.width, c.height); break;
-    case PictureFormat::Unknown: break;
+    case PictureFormat::Svg:
+        s = IMG_LoadSizedSVG_RW(rw, c.width, c.height);
+        break;
+    case PictureFormat::Unknown:
+        break;
     }
     SDL_RWclose(rw);
     if (!s) return fail(std::string("not a readable picture: ") + IMG_GetError());

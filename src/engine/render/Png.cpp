@@ -17,20 +17,27 @@ struct StringSink {
     std::string bytes;
     size_t pos = 0;
 };
-StringSink& SinkOf(SDL_RWops* rw) { return *static_cast<StringSink*>(rw->hidden.unknown.data1); }
+StringSink& SinkOf(SDL_RWops* rw) {
+    return *static_cast<StringSink*>(rw->hidden.unknown.data1);
+}
 
-Sint64 SinkSize(SDL_RWops* rw) { return static_cast<Sint64>(SinkOf(rw).bytes.size()); }
+Sint64 SinkSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(SinkOf(rw).bytes.size());
+}
 
 Sint64 SinkSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     StringSink& s = SinkOf(rw);
-    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(s.pos)
-                                                                     : static_cast<Sint64>(s.bytes.size());
+    Sint64 base = whence == RW_SEEK_SET   ? 0
+                  : whence == RW_SEEK_CUR ? static_cast<Sint64>(s.pos)
+                                          : static_cast<Sint64>(s.bytes.size());
     if (offset < -base || offset > (Sint64{1} << 40)) return SDL_SetError("Png: seek out of range");
     s.pos = static_cast<size_t>(base + offset);
     return static_cast<Sint64>(s.pos);
 }
 
-size_t SinkRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t SinkRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
 
 size_t SinkWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
     StringSink& s = SinkOf(rw);
@@ -43,7 +50,9 @@ size_t SinkWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
     return count;
 }
 
-int SinkClose(SDL_RWops*) { return 0; }
+int SinkClose(SDL_RWops*) {
+    return 0;
+}
 } // namespace
 
 bool Png::Write(const std::string& path, const PixelBuffer& pixels) {

@@ -11,6 +11,7 @@ class Png {
     // truncated image, and a device, pipe, folder or link loop at `path` is refused, never
     // replaced. Logs and returns false on failure.
     static bool Write(const std::string& path, const PixelBuffer& pixels);
-    // PNG, JPEG, BMP, GIF or SVG of a readable size, decided by content; damaged or oversized pictures are refused before decoding, as RGBA. Logs and returns nullopt on failure.
+    // PNG, JPEG, BMP, GIF or SVG of a readable size, decided by content; damaged or oversized pictures are
+    // refused before decoding, as RGBA. Logs and returns nullopt on failure.
     static std::optional<PixelBuffer> Read(const std::string& path);
 };

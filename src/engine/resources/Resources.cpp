@@ -40,11 +40,18 @@ bool SafeRelative(std::string_view path) {
 }
 } // namespace
 
-void Resources::SetSearchPaths(std::vector<std::string> roots) { Roots() = std::move(roots); }
-const std::vector<std::string>& Resources::SearchPaths() { return Roots(); }
-std::string Resources::AssetsPath() { return Roots().empty() ? std::string("assets") : Roots().front(); }
+void Resources::SetSearchPaths(std::vector<std::string> roots) {
+    Roots() = std::move(roots);
+}
+const std::vector<std::string>& Resources::SearchPaths() {
+    return Roots();
+}
+std::string Resources::AssetsPath() {
+    return Roots().empty() ? std::string("assets") : Roots().front();
+}
 
-std::optional<std::string> Resources::Resolve(std::string_view path, const std::vector<std::string>& extensions) {
+std::optional<std::string> Resources::Resolve(std::string_view path,
+                                              const std::vector<std::string>& extensions) {
     if (!SafeRelative(path)) return std::nullopt;
     for (auto& root : Roots()) {
         for (auto& ext : extensions) {
@@ -78,8 +85,8 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
     return j;
 }
 
-std::vector<std::pair<std::string, std::string>> Resources::ListFolder(std::string_view folder,
-                                                                       const std::vector<std::string>& extensions) {
+std::vector<std::pair<std::string, std::string>>
+Resources::ListFolder(std::string_view folder, const std::vector<std::string>& extensions) {
     std::vector<std::pair<std::string, std::string>> out;
     if (!SafeRelative(folder)) return out;
     for (auto& root : Roots()) {

@@ -7,12 +7,14 @@
 // A routine is a C++20 coroutine run by the frame loop: member functions return Routine and
 // `co_await` a Wait (see Wait.h) or another Routine, which then runs to its end first.
 class Routine {
-public:
+  public:
     struct promise_type {
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -61,6 +63,6 @@ public:
     // Wraps a plain action as a routine that runs it at once.
     static Routine FromAction(std::function<void()> action);
 
-private:
+  private:
     Handle handle_;
 };

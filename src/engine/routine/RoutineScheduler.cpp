@@ -46,7 +46,9 @@ struct ActionRoutine {
 };
 } // namespace
 
-Routine Routine::FromAction(std::function<void()> action) { return ActionRoutine::Run(std::move(action)); }
+Routine Routine::FromAction(std::function<void()> action) {
+    return ActionRoutine::Run(std::move(action));
+}
 
 RoutineScheduler& RoutineScheduler::Current() {
     static RoutineScheduler s;
@@ -114,15 +116,17 @@ void RoutineScheduler::StopAll(const void* owner) {
 }
 
 void RoutineScheduler::StopEverything() {
-    for (auto& e : entries_) e->stopped = true;
+    for (auto& e : entries_)
+        e->stopped = true;
     if (resumeDepth_ == 0) Sweep();
 }
 
 void RoutineScheduler::Sweep() {
     // Frames are destroyed only when nothing is running, never from inside a routine.
     std::vector<std::unique_ptr<Entry>> dead;
-    auto it = std::stable_partition(entries_.begin(), entries_.end(),
-                                    [](const std::unique_ptr<Entry>& e) { return !(e->stopped && !e->running); });
+    auto it = std::stable_partition(entries_.begin(), entries_.end(), [](const std::unique_ptr<Entry>& e) {
+        return !(e->stopped && !e->running);
+    });
     std::move(it, entries_.end(), std::back_inserter(dead));
     entries_.erase(it, entries_.end());
     dead.clear();
@@ -134,14 +138,26 @@ void RoutineScheduler::ResumeFrameWaits() {
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
         Entry& e = *entries_[i];
         if (e.stopped || !e.parked || e.parkedFrame >= frame) continue;
-        if (e.ownerLife.expired()) { e.stopped = true; continue; }
+        if (e.ownerLife.expired()) {
+            e.stopped = true;
+            continue;
+        }
         bool ready = false;
         switch (e.wait.kind) {
-        case WaitKind::NextFrame: ready = true; break;
-        case WaitKind::Seconds: ready = Time::time() + 1e-9 >= e.target; break;
-        case WaitKind::SecondsRealtime: ready = Time::realtimeSinceStartup() + 1e-9 >= e.target; break;
-        case WaitKind::Until: ready = !e.wait.predicate || e.wait.predicate(); break;
-        case WaitKind::EndOfFrame: break;
+        case WaitKind::NextFrame:
+            ready = true;
+            break;
+        case WaitKind::Seconds:
+            ready = Time::time() + 1e-9 >= e.target;
+            break;
+        case WaitKind::SecondsRealtime:
+            ready = Time::realtimeSinceStartup() + 1e-9 >= e.target;
+            break;
+        case WaitKind::Until:
+            ready = !e.wait.predicate || e.wait.predicate();
+            break;
+        case WaitKind::EndOfFrame:
+            break;
         }
         if (ready) Resume(e);
     }
@@ -153,16 +169,21 @@ void RoutineScheduler::ResumeEndOfFrame() {
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
         Entry& e = *entries_[i];
         if (e.stopped || !e.parked || e.wait.kind != WaitKind::EndOfFrame) continue;
-        if (e.ownerLife.expired()) { e.stopped = true; continue; }
+        if (e.ownerLife.expired()) {
+            e.stopped = true;
+            continue;
+        }
         Resume(e);
     }
     Sweep();
 }
 
 size_t RoutineScheduler::runningCount() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped; }));
 }
 
 bool RoutineScheduler::IsRunning(uint64_t id) const {
-    return std::any_of(entries_.begin(), entries_.end(), [id](auto& e) { return e->id == id && !e->stopped; });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [id](auto& e) { return e->id == id && !e->stopped; });
 }

@@ -18,7 +18,7 @@ struct RoutineOwner {
 
 // Runs every routine of every component. Routines resume in the frame phases the loop calls.
 class RoutineScheduler {
-public:
+  public:
     static RoutineScheduler& Current();
 
     // Runs the routine at once up to its first wait. Returns 0 when it ended already.
@@ -37,7 +37,7 @@ public:
 
     struct Entry;
 
-private:
+  private:
     void Resume(Entry& e);
     void Sweep();
     std::vector<std::unique_ptr<Entry>> entries_;

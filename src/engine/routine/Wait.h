@@ -44,11 +44,19 @@ static_assert(std::is_trivially_copyable_v<WaitAwaiter>);
 
 namespace Wait {
 // Game time: stops while the time scale is 0.
-inline WaitAwaiter Seconds(double s) { return {WaitKind::Seconds, s, nullptr}; }
+inline WaitAwaiter Seconds(double s) {
+    return {WaitKind::Seconds, s, nullptr};
+}
 // Real time since start, unaffected by the time scale.
-inline WaitAwaiter SecondsRealtime(double s) { return {WaitKind::SecondsRealtime, s, nullptr}; }
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, nullptr}; }
-inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, nullptr}; }
+inline WaitAwaiter SecondsRealtime(double s) {
+    return {WaitKind::SecondsRealtime, s, nullptr};
+}
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0, nullptr};
+}
+inline WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0, nullptr};
+}
 // Checked each frame; no wait at all when already true.
 inline WaitAwaiter Until(std::function<bool()> predicate) {
     return {WaitKind::Until, 0, new std::function<bool()>(std::move(predicate))};

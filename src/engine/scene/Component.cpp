@@ -6,11 +6,17 @@
 
 Component::Component() = default;
 
-Component::~Component() { RoutineScheduler::Current().StopAll(this); }
+Component::~Component() {
+    RoutineScheduler::Current().StopAll(this);
+}
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-const std::string& Component::name() const { return gameObject_ ? gameObject_->name() : name_; }
+const std::string& Component::name() const {
+    return gameObject_ ? gameObject_->name() : name_;
+}
 
 void Component::name(std::string n) {
     if (gameObject_)
@@ -19,9 +25,13 @@ void Component::name(std::string n) {
         name_ = std::move(n);
 }
 
-void Component::enabled(bool value) { World::Current().SetEnabled(*this, value); }
+void Component::enabled(bool value) {
+    World::Current().SetEnabled(*this, value);
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!gameObject_ || !gameObject_->activeInHierarchy()) {
@@ -35,4 +45,6 @@ void Component::StopRoutine(RoutineHandle handle) {
     if (handle) RoutineScheduler::Current().Stop(handle);
 }
 
-void Component::StopAllRoutines() { RoutineScheduler::Current().StopAll(this); }
+void Component::StopAllRoutines() {
+    RoutineScheduler::Current().StopAll(this);
+}

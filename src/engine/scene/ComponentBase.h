@@ -16,7 +16,7 @@ using RoutineHandle = uint64_t;
 // A behaviour attached to a GameObject. The runtime calls the virtual hooks at fixed moments of
 // the frame; a failure escaping a hook is logged as an exception naming the object.
 class Component : public Object {
-public:
+  public:
     Component();
     ~Component() override;
 
@@ -29,10 +29,8 @@ public:
     void enabled(bool value);
     bool isActiveAndEnabled() const;
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
 
     // Routines run on this component; they stop when it is destroyed or its object goes inactive.
     RoutineHandle StartRoutine(Routine routine);
@@ -52,7 +50,7 @@ public:
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* gameObject_ = nullptr;

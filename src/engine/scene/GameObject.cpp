@@ -23,11 +23,14 @@ GameObject* GameObject::Create(std::string name, GameObject* parent, bool ui) {
     return World::Current().CreateObject(std::move(name), parent, ui);
 }
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+RectTransform* GameObject::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform_);
+}
 
 Scene* GameObject::scene() const {
     const Transform* t = transform_;
-    while (t->parent()) t = t->parent();
+    while (t->parent())
+        t = t->parent();
     return t->gameObject().scene_;
 }
 
@@ -37,7 +40,9 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-void GameObject::SetActive(bool value) { World::Current().SetActive(*this, value); }
+void GameObject::SetActive(bool value) {
+    World::Current().SetActive(*this, value);
+}
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
@@ -49,7 +54,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
 void GameObject::ForEachInHierarchy(const std::function<void(GameObject&)>& fn) {
     fn(*this);
     auto kids = transform_->children();
-    for (Transform* k : kids) k->gameObject().ForEachInHierarchy(fn);
+    for (Transform* k : kids)
+        k->gameObject().ForEachInHierarchy(fn);
 }
 
 GameObject* GameObject::Find(std::string_view name) {
@@ -80,10 +86,14 @@ void DontDestroyOnLoad(GameObject* obj) {
 }
 
 namespace SceneDetail {
-const std::vector<Transform*>& ChildrenOf(const GameObject& obj) { return obj.transform().children(); }
+const std::vector<Transform*>& ChildrenOf(const GameObject& obj) {
+    return obj.transform().children();
+}
 GameObject* ParentOf(const GameObject& obj) {
     Transform* p = obj.transform().parent();
     return p ? &p->gameObject() : nullptr;
 }
-GameObject& ObjectOf(Transform* t) { return t->gameObject(); }
+GameObject& ObjectOf(Transform* t) {
+    return t->gameObject();
+}
 } // namespace SceneDetail

@@ -17,11 +17,13 @@ class RectTransform;
 class Scene;
 
 class GameObject : public Object {
-public:
+  public:
     // Creates an object under `parent` (none: a root object of the scene being built or the active
     // scene). UI objects get a RectTransform. The object is owned by the world; keep a Ref.
     static GameObject* Create(std::string name, GameObject* parent = nullptr, bool ui = false);
-    static GameObject* CreateUI(std::string name, GameObject* parent = nullptr) { return Create(std::move(name), parent, true); }
+    static GameObject* CreateUI(std::string name, GameObject* parent = nullptr) {
+        return Create(std::move(name), parent, true);
+    }
     ~GameObject() override;
 
     Transform& transform() const { return *transform_; }
@@ -36,32 +38,26 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool value);
 
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         AttachComponent(std::move(c));
         return raw;
     }
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
         return out;
     }
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInParent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -70,7 +66,7 @@ public:
     // Every object whose tag matches.
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend void DontDestroyOnLoad(GameObject*);
@@ -97,8 +93,7 @@ GameObject* ParentOf(const GameObject& obj);
 GameObject& ObjectOf(Transform* t);
 } // namespace SceneDetail
 
-template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (Transform* child : SceneDetail::ChildrenOf(*this))
@@ -106,28 +101,26 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy()) return out;
-    for (auto* t : GetComponents<T>()) out.push_back(t);
+    for (auto* t : GetComponents<T>())
+        out.push_back(t);
     for (Transform* child : SceneDetail::ChildrenOf(*this))
-        for (auto* t : SceneDetail::ObjectOf(child).GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (auto* t : SceneDetail::ObjectOf(child).GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     return out;
 }
 
-template <class T>
-T* GameObject::GetComponentInParent() const {
+template <class T> T* GameObject::GetComponentInParent() const {
     for (const GameObject* o = this; o; o = SceneDetail::ParentOf(*o))
         if (auto* c = o->GetComponent<T>()) return c;
     return nullptr;
 }
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);
 }

@@ -5,7 +5,7 @@
 
 // Base of everything that lives in a scene. The life token lets Ref<T> notice destruction.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -20,10 +20,10 @@ public:
 
     std::weak_ptr<void> lifeToken() const { return life_; }
 
-protected:
+  protected:
     std::string name_;
 
-private:
+  private:
     friend class World;
     uint64_t id_;
     bool destroying_ = false;

@@ -10,7 +10,7 @@ class Transform;
 
 // A named builder of a GameObject tree: templates are code, not clones of live objects.
 class Prefab {
-public:
+  public:
     using Builder = std::function<void(GameObject& root)>;
     Prefab(std::string name, Builder builder, bool ui = false)
         : name_(std::move(name)), builder_(std::move(builder)), ui_(ui) {}
@@ -24,7 +24,7 @@ public:
     GameObject* Instantiate(Transform* parent = nullptr) const;
     GameObject* Instantiate(Transform* parent, Vector3 position) const;
 
-private:
+  private:
     std::string name_;
     Builder builder_;
     bool ui_;
@@ -32,4 +32,6 @@ private:
 };
 using PrefabPtr = std::shared_ptr<Prefab>;
 
-inline GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr) { return prefab.Instantiate(parent); }
+inline GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr) {
+    return prefab.Instantiate(parent);
+}

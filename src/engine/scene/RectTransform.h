@@ -4,7 +4,7 @@
 
 // Layout of a UI element inside its parent's rectangle, in canvas units (y up).
 class RectTransform : public Transform {
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -25,9 +25,12 @@ public:
     // The rectangle in canvas space, ignoring rotation and scale of this element itself.
     Rect CanvasRect() const;
     // Canvas rectangle of the root (set by the canvas when the screen changes).
-    void SetRootRect(Rect r) { rootRect_ = r; hasRootRect_ = true; }
+    void SetRootRect(Rect r) {
+        rootRect_ = r;
+        hasRootRect_ = true;
+    }
 
-private:
+  private:
     Rect ParentCanvasRect() const;
     Vector2 anchored_{};
     Vector2 sizeDelta_{100, 100};

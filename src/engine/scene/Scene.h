@@ -5,7 +5,7 @@
 class GameObject;
 
 class Scene {
-public:
+  public:
     Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
     const std::string& name() const { return name_; }
     int handle() const { return handle_; }
@@ -14,7 +14,7 @@ public:
 
     void MarkLoaded(bool loaded) { loaded_ = loaded; }
 
-private:
+  private:
     std::string name_;
     int handle_;
     bool loaded_ = false;

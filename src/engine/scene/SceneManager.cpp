@@ -66,10 +66,16 @@ void Unload(Scene* scene) {
 }
 } // namespace
 
-std::vector<GameObject*> Scene::GetRootGameObjects() const { return World::Current().RootObjects(this); }
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    return World::Current().RootObjects(this);
+}
 
-void SceneManager::RegisterBuilder(const std::string& name, Builder builder) { S().builders[name] = std::move(builder); }
-bool SceneManager::HasBuilder(const std::string& name) { return S().builders.count(name) > 0; }
+void SceneManager::RegisterBuilder(const std::string& name, Builder builder) {
+    S().builders[name] = std::move(builder);
+}
+bool SceneManager::HasBuilder(const std::string& name) {
+    return S().builders.count(name) > 0;
+}
 
 Scene& SceneManager::LoadRoot(const std::string& name) {
     Scene* root = Build(name);
@@ -89,7 +95,9 @@ AsyncOperationPtr SceneManager::LoadSceneAsync(const std::string& name, LoadScen
     return op;
 }
 
-AsyncOperationPtr SceneManager::UnloadSceneAsync(const std::string& name) { return UnloadSceneAsync(GetSceneByName(name)); }
+AsyncOperationPtr SceneManager::UnloadSceneAsync(const std::string& name) {
+    return UnloadSceneAsync(GetSceneByName(name));
+}
 
 AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene* scene) {
     auto op = std::make_shared<AsyncOperation>();
@@ -107,12 +115,14 @@ void SceneManager::ProcessPending() {
     auto& s = S();
     int64_t frame = Time::frameCount();
     std::vector<Pending> ready, later;
-    for (auto& p : s.pending) (p.requestedFrame < frame ? ready : later).push_back(std::move(p));
+    for (auto& p : s.pending)
+        (p.requestedFrame < frame ? ready : later).push_back(std::move(p));
     s.pending = std::move(later);
     for (auto& p : ready) {
         if (p.load) {
             if (p.mode == LoadSceneMode::Single) {
-                while (s.scenes.size() > 1) Unload(s.scenes.back().get());
+                while (s.scenes.size() > 1)
+                    Unload(s.scenes.back().get());
             }
             Scene* scene = Build(p.name);
             if (p.mode == LoadSceneMode::Single) s.active = scene;
@@ -125,7 +135,9 @@ void SceneManager::ProcessPending() {
     }
 }
 
-Scene* SceneManager::GetActiveScene() { return S().active; }
+Scene* SceneManager::GetActiveScene() {
+    return S().active;
+}
 
 bool SceneManager::SetActiveScene(Scene* scene) {
     if (!scene || !scene->isLoaded()) return false;
@@ -144,7 +156,9 @@ Scene* SceneManager::GetSceneAt(int index) {
     return index >= 0 && index < static_cast<int>(v.size()) ? v[static_cast<size_t>(index)].get() : nullptr;
 }
 
-int SceneManager::sceneCount() { return static_cast<int>(S().scenes.size()); }
+int SceneManager::sceneCount() {
+    return static_cast<int>(S().scenes.size());
+}
 
 Scene& SceneManager::persistentScene() {
     auto& s = S();

@@ -12,7 +12,7 @@ enum class LoadSceneMode { Single = 0, Additive = 1 };
 
 // Progress of an asynchronous scene operation; it completes in a later frame.
 class AsyncOperation {
-public:
+  public:
     AsyncOperation() = default;
     // Not copyable: GCC 12 would otherwise await a copy that never completes.
     AsyncOperation(const AsyncOperation&) = delete;
@@ -26,7 +26,7 @@ public:
     void await_suspend(std::coroutine_handle<> h);
     void await_resume() const {}
 
-private:
+  private:
     friend class SceneManager;
     bool done_ = false;
     float progress_ = 0;
@@ -35,14 +35,15 @@ using AsyncOperationPtr = std::shared_ptr<AsyncOperation>;
 
 // Loaded scenes in order; position 0 is the root scene, which never unloads.
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
     static void RegisterBuilder(const std::string& name, Builder builder);
     static bool HasBuilder(const std::string& name);
 
     // Creates the root scene synchronously (the loop does this at start).
     static Scene& LoadRoot(const std::string& name);
-    static AsyncOperationPtr LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Additive);
+    static AsyncOperationPtr LoadSceneAsync(const std::string& name,
+                                            LoadSceneMode mode = LoadSceneMode::Additive);
     static AsyncOperationPtr UnloadSceneAsync(const std::string& name);
     static AsyncOperationPtr UnloadSceneAsync(Scene* scene);
 

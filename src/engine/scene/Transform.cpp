@@ -38,7 +38,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 Vector3 Transform::localEulerAngles() const {
-    return {Mathf::Repeat360(localEuler_.x), Mathf::Repeat360(localEuler_.y), Mathf::Repeat360(localEuler_.z)};
+    return {Mathf::Repeat360(localEuler_.x), Mathf::Repeat360(localEuler_.y),
+            Mathf::Repeat360(localEuler_.z)};
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -60,7 +61,6 @@ void Transform::SetSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
-
 Transform* Transform::Find(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view head = path.substr(0, slash);
@@ -80,7 +80,8 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 
@@ -105,7 +106,9 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return {safeDiv(v.x, localScale_.x), safeDiv(v.y, localScale_.y), safeDiv(v.z, localScale_.z)};
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Transform::position(Vector3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
@@ -114,7 +117,8 @@ void Transform::position(Vector3 world) {
 
 Vector3 Transform::eulerAngles() const {
     Vector3 e = localEuler_;
-    for (Transform* p = parent_; p; p = p->parent_) e = e + p->localEuler_;
+    for (Transform* p = parent_; p; p = p->parent_)
+        e = e + p->localEuler_;
     return {Mathf::Repeat360(e.x), Mathf::Repeat360(e.y), Mathf::Repeat360(e.z)};
 }
 
@@ -137,10 +141,13 @@ uint64_t g_transformStamp = 0;
 }
 
 // A global stamp: the newest stamp up the chain changes whenever this or an ancestor moved.
-void Transform::OnTransformChanged() { localVersion_ = ++g_transformStamp; }
+void Transform::OnTransformChanged() {
+    localVersion_ = ++g_transformStamp;
+}
 
 uint64_t Transform::version() const {
     uint64_t v = localVersion_;
-    for (Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->localVersion_);
+    for (Transform* p = parent_; p; p = p->parent_)
+        v = std::max(v, p->localVersion_);
     return v;
 }

@@ -8,7 +8,7 @@
 // Position, rotation (Euler degrees) and scale relative to the parent, plus the ordered children.
 // The world is 2D: rotation about Z turns children; X and Y angles are kept but do not move them.
 class Transform : public Component {
-public:
+  public:
     Transform() = default;
     ~Transform() override;
 
@@ -26,12 +26,21 @@ public:
     Transform* root();
 
     Vector3 localPosition() const { return localPosition_; }
-    void localPosition(Vector3 p) { localPosition_ = p; OnTransformChanged(); }
+    void localPosition(Vector3 p) {
+        localPosition_ = p;
+        OnTransformChanged();
+    }
     // Each angle in [0, 360).
     Vector3 localEulerAngles() const;
-    void localEulerAngles(Vector3 e) { localEuler_ = e; OnTransformChanged(); }
+    void localEulerAngles(Vector3 e) {
+        localEuler_ = e;
+        OnTransformChanged();
+    }
     Vector3 localScale() const { return localScale_; }
-    void localScale(Vector3 s) { localScale_ = s; OnTransformChanged(); }
+    void localScale(Vector3 s) {
+        localScale_ = s;
+        OnTransformChanged();
+    }
 
     Vector3 position() const;
     void position(Vector3 world);
@@ -46,10 +55,10 @@ public:
     // Bumped on every change to this transform or an ancestor's; renderers and physics compare it.
     uint64_t version() const;
 
-protected:
+  protected:
     virtual void OnTransformChanged();
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     void DetachFromParent();

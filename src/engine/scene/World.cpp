@@ -16,7 +16,8 @@ void World::Guard(Component& c, const char* hook, const std::function<void()>& f
     try {
         fn();
     } catch (const std::exception& e) {
-        Log::Exception(std::string("Exception in ") + hook + " of \"" + c.gameObject().name() + "\": " + e.what());
+        Log::Exception(std::string("Exception in ") + hook + " of \"" + c.gameObject().name() +
+                       "\": " + e.what());
     } catch (...) {
         Log::Exception(std::string("Unknown exception in ") + hook + " of \"" + c.gameObject().name() + "\"");
     }
@@ -118,7 +119,8 @@ void World::MarkDestroy(GameObject* obj) {
     if (!obj || obj->destroying_ || !objects_.count(obj)) return;
     obj->ForEachInHierarchy([](GameObject& o) {
         o.destroying_ = true;
-        for (auto& c : o.components_) c->destroying_ = true;
+        for (auto& c : o.components_)
+            c->destroying_ = true;
     });
     pendingObjects_.push_back(obj);
 }
@@ -137,7 +139,8 @@ void World::DestroyNow(GameObject* obj) {
     if (!obj || !objects_.count(obj)) return;
     // Children first, so every OnDestroy still finds its parent.
     auto kids = obj->transform_->children_;
-    for (Transform* k : kids) DestroyNow(&k->gameObject());
+    for (Transform* k : kids)
+        DestroyNow(&k->gameObject());
     for (auto& c : obj->components_) {
         RoutineScheduler::Current().StopAll(c.get());
         if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
@@ -185,7 +188,8 @@ void World::FlushDestroyed() {
 }
 
 void World::DestroySceneObjects(Scene* scene) {
-    for (GameObject* o : RootObjects(scene)) MarkDestroy(o);
+    for (GameObject* o : RootObjects(scene))
+        MarkDestroy(o);
     // Only this scene's objects: leave other pending destructions for the end of the frame.
     auto objs = std::move(pendingObjects_);
     pendingObjects_.clear();
@@ -204,7 +208,8 @@ void World::DestroySceneObjects(Scene* scene) {
 
 void World::DestroyAll() {
     auto roots = rootOrder_;
-    for (GameObject* o : roots) MarkDestroy(o);
+    for (GameObject* o : roots)
+        MarkDestroy(o);
     FlushDestroyed();
     objects_.clear();
     rootOrder_.clear();
@@ -265,11 +270,13 @@ void World::ForEachActive(const std::function<void(Component&)>& fn) {
 }
 
 void World::CallApplicationPause(bool paused) {
-    ForEachActive([paused](Component& c) { Guard(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+    ForEachActive(
+        [paused](Component& c) { Guard(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
 }
 
 void World::CallApplicationFocus(bool focused) {
-    ForEachActive([focused](Component& c) { Guard(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); }); });
+    ForEachActive(
+        [focused](Component& c) { Guard(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); }); });
 }
 
 void World::CallApplicationQuit() {
@@ -287,8 +294,10 @@ std::vector<GameObject*> World::AllObjects() const {
     std::vector<GameObject*> out;
     std::function<void(GameObject*)> visit = [&](GameObject* o) {
         out.push_back(o);
-        for (Transform* k : o->transform_->children_) visit(&k->gameObject());
+        for (Transform* k : o->transform_->children_)
+            visit(&k->gameObject());
     };
-    for (GameObject* o : rootOrder_) visit(o);
+    for (GameObject* o : rootOrder_)
+        visit(o);
     return out;
 }

@@ -11,7 +11,7 @@ class Scene;
 // Owns every scene object and drives their lifecycle calls. Internal to the runtime: game code
 // uses GameObject, Component, Destroy and the SceneManager.
 class World {
-public:
+  public:
     static World& Current();
 
     GameObject* CreateObject(std::string name, GameObject* parent, bool ui);
@@ -47,7 +47,7 @@ public:
     // Runs fn(c) catching what escapes, logging it as an exception that names the object.
     static void Guard(Component& c, const char* hook, const std::function<void()>& fn);
 
-private:
+  private:
     void Activate(GameObject& obj);   // obj just became active in hierarchy
     void Deactivate(GameObject& obj); // obj just became inactive in hierarchy
     void AwakeAndEnable(Component& c);

@@ -45,8 +45,10 @@ bool AnimationState::AddAnimation(int track, const std::string& name, bool loop)
     const SkeletonAnimationData* anim = data_ ? data_->FindAnimation(name) : nullptr;
     Track* t = anim ? GetTrack(track, true) : nullptr;
     if (!t) return false;
-    if (!t->animation) Start(*t, anim, loop, 0);
-    else t->queue.push_back({anim, loop});
+    if (!t->animation)
+        Start(*t, anim, loop, 0);
+    else
+        t->queue.push_back({anim, loop});
     return true;
 }
 
@@ -58,7 +60,8 @@ void AnimationState::ClearTrack(int track) {
 }
 
 void AnimationState::ClearTracks() {
-    for (int i = 0; i < trackCount(); ++i) ClearTrack(i);
+    for (int i = 0; i < trackCount(); ++i)
+        ClearTrack(i);
 }
 
 void AnimationState::Update(float delta) {
@@ -98,7 +101,8 @@ void AnimationState::Update(float delta) {
     // Names point into the shared data, so they outlive any change a handler makes.
     auto done = std::move(pendingComplete_);
     pendingComplete_.clear();
-    for (auto& [track, name] : done) complete.Invoke(track, *name);
+    for (auto& [track, name] : done)
+        complete.Invoke(track, *name);
 }
 
 float AnimationState::SampleTime(const Track& t) const {

@@ -11,7 +11,7 @@
 // callers advance it with a time step and apply it to a pose. Track 0 is the base; higher
 // tracks are layered over it and override only the values their animations key.
 class AnimationState {
-public:
+  public:
     explicit AnimationState(std::shared_ptr<const SkeletonData> data = nullptr);
 
     // Seconds of crossfade when an animation replaces another on a track; 0 cuts.
@@ -43,7 +43,7 @@ public:
 
     const SkeletonData* data() const { return data_.get(); }
 
-private:
+  private:
     struct Queued {
         const SkeletonAnimationData* animation;
         bool loop;

@@ -61,9 +61,13 @@ bool SkeletonAnimation::SetSkin(const std::string& name) {
     return true;
 }
 
-const std::string& SkeletonAnimation::CurrentAnimationName(int track) const { return state_.CurrentName(track); }
+const std::string& SkeletonAnimation::CurrentAnimationName(int track) const {
+    return state_.CurrentName(track);
+}
 
-void SkeletonAnimation::OnStateComplete(int track, const std::string& name) { complete.Invoke(track, name); }
+void SkeletonAnimation::OnStateComplete(int track, const std::string& name) {
+    complete.Invoke(track, name);
+}
 
 Matrix2x3 SkeletonAnimation::RootMatrix() const {
     const Transform& t = transform();
@@ -78,11 +82,15 @@ void SkeletonAnimation::Refresh() {
     pose_.BuildDrawItems(RootMatrix(), color, drawItems_);
 }
 
-void SkeletonAnimation::Awake() { EnsureLoaded(); }
+void SkeletonAnimation::Awake() {
+    EnsureLoaded();
+}
 
 void SkeletonAnimation::Update() {
     EnsureLoaded();
     state_.Update(Time::deltaTime() * timeScale);
 }
 
-void SkeletonAnimation::LateUpdate() { Refresh(); }
+void SkeletonAnimation::LateUpdate() {
+    Refresh();
+}

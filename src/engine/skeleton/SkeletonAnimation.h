@@ -15,15 +15,15 @@
 // from the object's transform, which a renderer draws. The data loads on first use, so
 // `skeletonDataPath` may be set right after AddComponent.
 class SkeletonAnimation : public Component {
-public:
+  public:
     SkeletonAnimation() = default;
     explicit SkeletonAnimation(std::string dataPath) : skeletonDataPath(std::move(dataPath)) {}
 
     // Resource path without extension, e.g. "skeleton/character"; changing it reloads and clears the tracks.
     std::string skeletonDataPath;
     float timeScale = 1;
-    bool flipX = false;       // mirrors the skeleton horizontally about the object's origin
-    float defaultMix = 0.15f; // crossfade seconds between animations on a track
+    bool flipX = false;           // mirrors the skeleton horizontally about the object's origin
+    float defaultMix = 0.15f;     // crossfade seconds between animations on a track
     Color color = Color::white(); // tints every attachment (alpha fades the whole character)
 
     // False for an unknown name, which is logged once and leaves the track as it was.
@@ -53,7 +53,7 @@ public:
     void Update() override;
     void LateUpdate() override;
 
-private:
+  private:
     void EnsureLoaded();
     void OnStateComplete(int track, const std::string& name);
     bool WarnOnce(const std::string& kind, const std::string& name);

@@ -27,9 +27,12 @@ float SkeletonCurve::Evaluate(float t) const {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     switch (type) {
-    case Type::Linear: return t;
-    case Type::Stepped: return 0;
-    case Type::Bezier: break;
+    case Type::Linear:
+        return t;
+    case Type::Stepped:
+        return 0;
+    case Type::Bezier:
+        break;
     }
     // x(s) is monotonic because the control x values are kept in 0..1; Newton steps with a
     // bisection fallback find s for the time fraction, y(s) is the eased value.
@@ -38,8 +41,10 @@ float SkeletonCurve::Evaluate(float t) const {
     for (int i = 0; i < 12; ++i) {
         float err = CubicAt(x1, x2, s) - t;
         if (std::fabs(err) < 1e-6f) break;
-        if (err > 0) hi = s;
-        else lo = s;
+        if (err > 0)
+            hi = s;
+        else
+            lo = s;
         float slope = CubicSlope(x1, x2, s);
         float next = slope > 1e-6f ? s - err / slope : (lo + hi) / 2;
         s = (next > lo && next < hi) ? next : (lo + hi) / 2;
@@ -94,4 +99,6 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(const std::string& path) 
     return data;
 }
 
-void SkeletonData::ClearCache() { Cache().clear(); }
+void SkeletonData::ClearCache() {
+    Cache().clear();
+}

@@ -54,7 +54,7 @@ struct SkeletonBoneTimeline {
     enum class Kind { Rotate, Translate, Scale };
     struct Key {
         float time = 0;
-        float x = 0, y = 0; // rotate uses x
+        float x = 0, y = 0;  // rotate uses x
         SkeletonCurve curve; // towards the next key
     };
     int bone = 0;
@@ -110,5 +110,6 @@ struct SkeletonData {
     static void ClearCache();
     // Parses JSON text; broken text logs one error naming `source` and gives an empty skeleton.
     static std::shared_ptr<const SkeletonData> FromText(const std::string& text, const std::string& source);
-    static std::shared_ptr<const SkeletonData> FromJson(const nlohmann::json& root, const std::string& source);
+    static std::shared_ptr<const SkeletonData> FromJson(const nlohmann::json& root,
+                                                        const std::string& source);
 };

@@ -58,7 +58,8 @@ struct Reader {
             Json::Read(j, "parent", parent);
             if (!parent.empty()) {
                 b.parent = data.FindBone(parent);
-                if (b.parent < 0) Warn("bone " + b.name + " has an unknown parent " + parent + " (listed later?)");
+                if (b.parent < 0)
+                    Warn("bone " + b.name + " has an unknown parent " + parent + " (listed later?)");
             }
             Json::Read(j, "x", b.x);
             Json::Read(j, "y", b.y);
@@ -81,7 +82,8 @@ struct Reader {
             s.color = ReadColor(j, "color", Color::white());
             s.bone = data.FindBone(bone);
             if (s.name.empty() || data.FindSlot(s.name) >= 0 || s.bone < 0) {
-                Warn("slot \"" + s.name + "\" skipped: no name, named twice, or unknown bone \"" + bone + "\"");
+                Warn("slot \"" + s.name + "\" skipped: no name, named twice, or unknown bone \"" + bone +
+                     "\"");
                 continue;
             }
             data.slots.push_back(std::move(s));
@@ -100,8 +102,8 @@ struct Reader {
         Json::Read(j, "pivotY", a.pivotY);
         a.x *= inv, a.y *= inv;
         // Pixels are y-down with the pivot at the attachment's place on the bone.
-        a.local = Matrix2x3::Translate(a.x, a.y) * Matrix2x3::Rotate(a.rotation) * Matrix2x3::Scale(inv, -inv) *
-                  Matrix2x3::Translate(-a.pivotX, -a.pivotY);
+        a.local = Matrix2x3::Translate(a.x, a.y) * Matrix2x3::Rotate(a.rotation) *
+                  Matrix2x3::Scale(inv, -inv) * Matrix2x3::Translate(-a.pivotX, -a.pivotY);
         return a;
     }
 
@@ -133,9 +135,9 @@ struct Reader {
         }
     }
 
-    template <class Key>
-    static float SortKeys(std::vector<Key>& keys) {
-        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    template <class Key> static float SortKeys(std::vector<Key>& keys) {
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const Key& a, const Key& b) { return a.time < b.time; });
         return keys.empty() ? 0.0f : keys.back().time;
     }
 
@@ -240,7 +242,8 @@ std::shared_ptr<SkeletonData> EmptySkeleton(const std::string& source) {
 }
 } // namespace
 
-std::shared_ptr<const SkeletonData> SkeletonData::FromText(const std::string& text, const std::string& source) {
+std::shared_ptr<const SkeletonData> SkeletonData::FromText(const std::string& text,
+                                                           const std::string& source) {
     json root = Json::Parse(text);
     if (root.is_discarded()) {
         Log::Error("[Skeleton] broken skeleton data " + source + ": not valid JSON");
@@ -249,7 +252,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::FromText(const std::string& te
     return FromJson(root, source);
 }
 
-std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const nlohmann::json& root, const std::string& source) {
+std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const nlohmann::json& root,
+                                                           const std::string& source) {
     if (!root.is_object()) {
         Log::Error("[Skeleton] broken skeleton data " + source + ": the top level is not an object");
         return EmptySkeleton(source);

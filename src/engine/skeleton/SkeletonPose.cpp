@@ -5,15 +5,14 @@
 
 namespace {
 // Index of the key a timeline is in at `time` (the last key at or before it), or -1 before the first.
-template <class Keys>
-int KeyBefore(const Keys& keys, float time) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const auto& k) { return t < k.time; });
+template <class Keys> int KeyBefore(const Keys& keys, float time) {
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const auto& k) { return t < k.time; });
     return static_cast<int>(it - keys.begin()) - 1;
 }
 
 // Eased fraction between key i and key i+1; -1 when `time` is not between two keys.
-template <class Keys>
-float Fraction(const Keys& keys, int i, float time) {
+template <class Keys> float Fraction(const Keys& keys, int i, float time) {
     if (i < 0 || i + 1 >= static_cast<int>(keys.size())) return -1;
     float span = keys[i + 1].time - keys[i].time;
     if (span <= 0) return 1;
@@ -53,9 +52,15 @@ void ApplySkeletonAnimation(const SkeletonData& data, const SkeletonAnimationDat
         SkeletonBoneLocal& bone = pose.bones[tl.bone];
         Vector2 v = SampleBone(tl, time);
         switch (tl.kind) {
-        case SkeletonBoneTimeline::Kind::Rotate: bone.rotation = setup.rotation + v.x; break;
-        case SkeletonBoneTimeline::Kind::Translate: bone.x = setup.x + v.x, bone.y = setup.y + v.y; break;
-        case SkeletonBoneTimeline::Kind::Scale: bone.scaleX = setup.scaleX * v.x, bone.scaleY = setup.scaleY * v.y; break;
+        case SkeletonBoneTimeline::Kind::Rotate:
+            bone.rotation = setup.rotation + v.x;
+            break;
+        case SkeletonBoneTimeline::Kind::Translate:
+            bone.x = setup.x + v.x, bone.y = setup.y + v.y;
+            break;
+        case SkeletonBoneTimeline::Kind::Scale:
+            bone.scaleX = setup.scaleX * v.x, bone.scaleY = setup.scaleY * v.y;
+            break;
         }
     }
     for (auto& tl : animation.attachments) {
@@ -90,14 +95,18 @@ void BlendSkeletonPoses(const SkeletonLocalPose& from, const SkeletonLocalPose& 
 
 SkeletonPose::SkeletonPose(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
     if (!data_) return;
-    for (auto& b : data_->bones) setup_.bones.push_back({b.x, b.y, b.rotation, b.scaleX, b.scaleY});
-    for (auto& s : data_->slots) setup_.slots.push_back({s.attachment.empty() ? nullptr : &s.attachment, s.color});
+    for (auto& b : data_->bones)
+        setup_.bones.push_back({b.x, b.y, b.rotation, b.scaleX, b.scaleY});
+    for (auto& s : data_->slots)
+        setup_.slots.push_back({s.attachment.empty() ? nullptr : &s.attachment, s.color});
     world_.assign(data_->bones.size(), Matrix2x3::Identity());
     SetToSetupPose();
     UpdateWorldTransforms();
 }
 
-void SkeletonPose::SetToSetupPose() { local = setup_; }
+void SkeletonPose::SetToSetupPose() {
+    local = setup_;
+}
 
 const SkeletonAttachmentData* SkeletonPose::ResolvedAttachment(int slot) const {
     if (!data_ || slot < 0 || slot >= static_cast<int>(local.slots.size())) return nullptr;
@@ -119,7 +128,8 @@ void SkeletonPose::UpdateWorldTransforms() {
     }
 }
 
-void SkeletonPose::BuildDrawItems(const Matrix2x3& root, Color tint, std::vector<SkeletonDrawItem>& out) const {
+void SkeletonPose::BuildDrawItems(const Matrix2x3& root, Color tint,
+                                  std::vector<SkeletonDrawItem>& out) const {
     size_t n = 0;
     if (data_) {
         for (size_t s = 0; s < local.slots.size(); ++s) {

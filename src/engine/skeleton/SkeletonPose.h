@@ -43,7 +43,7 @@ void BlendSkeletonPoses(const SkeletonLocalPose& from, const SkeletonLocalPose& 
 // A skeleton instance: its local pose, the skin in use, and bone world transforms in skeleton
 // space (the skeleton's origin, before the object's transform).
 class SkeletonPose {
-public:
+  public:
     SkeletonPose() = default;
     explicit SkeletonPose(std::shared_ptr<const SkeletonData> data);
 
@@ -67,7 +67,7 @@ public:
     // Fills `out` (reusing its storage) with the visible attachments under `root`.
     void BuildDrawItems(const Matrix2x3& root, Color tint, std::vector<SkeletonDrawItem>& out) const;
 
-private:
+  private:
     std::shared_ptr<const SkeletonData> data_;
     const SkeletonSkinData* skin_ = nullptr;
     SkeletonLocalPose setup_;

@@ -6,7 +6,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 class RealClock final : public FrameClock {
-public:
+  public:
     double NextFrame() override {
         auto now = Clock::now();
         if (targetFps_ > 0 && started_) {
@@ -25,13 +25,13 @@ public:
     double Now() const override { return std::chrono::duration<double>(Clock::now() - origin_).count(); }
     bool manual() const override { return false; }
 
-private:
+  private:
     Clock::time_point origin_ = Clock::now(), last_ = origin_;
     bool started_ = false;
 };
 
 class ManualClock final : public FrameClock {
-public:
+  public:
     explicit ManualClock(double step) : step_(step) {}
     double NextFrame() override {
         double dt = started_ ? step_ : 0.0;
@@ -42,14 +42,18 @@ public:
     double Now() const override { return now_; }
     bool manual() const override { return true; }
 
-private:
+  private:
     double step_, now_ = 0;
     bool started_ = false;
 };
 } // namespace
 
-std::unique_ptr<FrameClock> FrameClock::Real() { return std::make_unique<RealClock>(); }
-std::unique_ptr<FrameClock> FrameClock::Manual(double step) { return std::make_unique<ManualClock>(step); }
+std::unique_ptr<FrameClock> FrameClock::Real() {
+    return std::make_unique<RealClock>();
+}
+std::unique_ptr<FrameClock> FrameClock::Manual(double step) {
+    return std::make_unique<ManualClock>(step);
+}
 
 double WallSeconds() {
     static const auto origin = Clock::now();

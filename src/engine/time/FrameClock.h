@@ -5,7 +5,7 @@
 // Where frame durations come from: the real monotonic clock with pacing, or a manual clock that
 // steps a fixed amount per frame as fast as the CPU allows (tests, --fast).
 class FrameClock {
-public:
+  public:
     virtual ~FrameClock() = default;
     // Blocks for pacing when needed and returns the duration of the frame that starts now.
     virtual double NextFrame() = 0;
@@ -18,7 +18,7 @@ public:
     static std::unique_ptr<FrameClock> Real();
     static std::unique_ptr<FrameClock> Manual(double step = 1.0 / 60);
 
-protected:
+  protected:
     int targetFps_ = 60;
 };
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
-float Time::deltaTime() { return inFixed_ ? fixedDelta_ * timeScale_ : delta_; }
-float Time::unscaledDeltaTime() { return unscaledDelta_; }
+float Time::deltaTime() {
+    return inFixed_ ? fixedDelta_ * timeScale_ : delta_;
+}
+float Time::unscaledDeltaTime() {
+    return unscaledDelta_;
+}
 
 void Time::BeginFrame(double unscaledDelta, double realtimeNow) {
     ++frameCount_;

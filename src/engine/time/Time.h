@@ -3,7 +3,7 @@
 
 // Frame timing as game code reads it. The frame loop is the only writer.
 class Time {
-public:
+  public:
     // Scaled duration of this frame (the fixed step while inside FixedUpdate).
     static float deltaTime();
     static float unscaledDeltaTime();
@@ -26,8 +26,9 @@ public:
     static void AdvanceFixed() { fixedTime_ += fixedDelta_; }
     static void Reset();
 
-private:
-    static inline float delta_ = 0, unscaledDelta_ = 0, fixedDelta_ = 0.02f, timeScale_ = 1, maxDelta_ = 1.0f / 3;
+  private:
+    static inline float delta_ = 0, unscaledDelta_ = 0, fixedDelta_ = 0.02f, timeScale_ = 1,
+                        maxDelta_ = 1.0f / 3;
     static inline double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, realtime_ = 0;
     static inline int64_t frameCount_ = 0;
     static inline bool inFixed_ = false;

@@ -14,8 +14,7 @@ void Destroy(GameObject* obj, float delay) {
 
 namespace Tweens {
 namespace {
-template <class T>
-TweenPtr Bind(TweenPtr tw, T& target) {
+template <class T> TweenPtr Bind(TweenPtr tw, T& target) {
     return tw->SetTarget(static_cast<const Object*>(&target));
 }
 } // namespace
@@ -26,46 +25,78 @@ TweenPtr DOMove(Transform& t, Vector3 to, float d) {
 }
 TweenPtr DOLocalMove(Transform& t, Vector3 to, float d) {
     Transform* p = &t;
-    return Bind(Tween::To([p] { return p->localPosition(); }, [p](Vector3 v) { p->localPosition(v); }, to, d), t);
+    return Bind(Tween::To([p] { return p->localPosition(); }, [p](Vector3 v) { p->localPosition(v); }, to, d),
+                t);
 }
 TweenPtr DOLocalMoveX(Transform& t, float to, float d) {
     Transform* p = &t;
     return Bind(Tween::To([p] { return p->localPosition().x; },
-                          [p](float x) { auto v = p->localPosition(); v.x = x; p->localPosition(v); }, to, d), t);
+                          [p](float x) {
+                              auto v = p->localPosition();
+                              v.x = x;
+                              p->localPosition(v);
+                          },
+                          to, d),
+                t);
 }
 TweenPtr DOLocalMoveY(Transform& t, float to, float d) {
     Transform* p = &t;
     return Bind(Tween::To([p] { return p->localPosition().y; },
-                          [p](float y) { auto v = p->localPosition(); v.y = y; p->localPosition(v); }, to, d), t);
+                          [p](float y) {
+                              auto v = p->localPosition();
+                              v.y = y;
+                              p->localPosition(v);
+                          },
+                          to, d),
+                t);
 }
 TweenPtr DOMoveY(Transform& t, float to, float d) {
     Transform* p = &t;
     return Bind(Tween::To([p] { return p->position().y; },
-                          [p](float y) { auto v = p->position(); v.y = y; p->position(v); }, to, d), t);
+                          [p](float y) {
+                              auto v = p->position();
+                              v.y = y;
+                              p->position(v);
+                          },
+                          to, d),
+                t);
 }
-TweenPtr DOScale(Transform& t, float to, float d) { return DOScale(t, Vector3{to, to, to}, d); }
+TweenPtr DOScale(Transform& t, float to, float d) {
+    return DOScale(t, Vector3{to, to, to}, d);
+}
 TweenPtr DOScale(Transform& t, Vector3 to, float d) {
     Transform* p = &t;
     return Bind(Tween::To([p] { return p->localScale(); }, [p](Vector3 v) { p->localScale(v); }, to, d), t);
 }
 TweenPtr DOLocalRotate(Transform& t, Vector3 to, float d) {
     Transform* p = &t;
-    return Bind(Tween::To([p] { return p->localEulerAngles(); }, [p](Vector3 v) { p->localEulerAngles(v); }, to, d), t);
+    return Bind(
+        Tween::To([p] { return p->localEulerAngles(); }, [p](Vector3 v) { p->localEulerAngles(v); }, to, d),
+        t);
 }
 TweenPtr DORotateZ(Transform& t, float to, float d) {
     Transform* p = &t;
     return Bind(Tween::To([p] { return p->localEulerAngles().z; },
-                          [p](float z) { auto e = p->localEulerAngles(); e.z = z; p->localEulerAngles(e); }, to, d), t);
+                          [p](float z) {
+                              auto e = p->localEulerAngles();
+                              e.z = z;
+                              p->localEulerAngles(e);
+                          },
+                          to, d),
+                t);
 }
 TweenPtr DOAnchorPos(RectTransform& t, Vector2 to, float d) {
     RectTransform* p = &t;
-    return Bind(Tween::To([p] { return p->anchoredPosition(); }, [p](Vector2 v) { p->anchoredPosition(v); }, to, d), t);
+    return Bind(
+        Tween::To([p] { return p->anchoredPosition(); }, [p](Vector2 v) { p->anchoredPosition(v); }, to, d),
+        t);
 }
 TweenPtr DOSizeDelta(RectTransform& t, Vector2 to, float d) {
     RectTransform* p = &t;
     return Bind(Tween::To([p] { return p->sizeDelta(); }, [p](Vector2 v) { p->sizeDelta(v); }, to, d), t);
 }
 TweenPtr DOTimeScale(float to, float d) {
-    return Tween::To([] { return Time::timeScale(); }, [](float v) { Time::timeScale(v); }, to, d)->SetUpdate(true);
+    return Tween::To([] { return Time::timeScale(); }, [](float v) { Time::timeScale(v); }, to, d)
+        ->SetUpdate(true);
 }
 } // namespace Tweens

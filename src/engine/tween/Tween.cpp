@@ -11,7 +11,9 @@ std::vector<TweenPtr>& Active() {
     static std::vector<TweenPtr> list;
     return list;
 }
-void Register(const TweenPtr& t) { Active().push_back(t); }
+void Register(const TweenPtr& t) {
+    Active().push_back(t);
+}
 } // namespace
 
 TweenPtr Tween::Create(float duration, std::function<Setter()> setup) {
@@ -29,14 +31,16 @@ TweenPtr Tween::To(std::function<float()> get, std::function<void(float)> set, f
     });
 }
 
-TweenPtr Tween::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float duration) {
+TweenPtr Tween::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to,
+                   float duration) {
     return Create(duration, [get = std::move(get), set = std::move(set), to]() -> Setter {
         Vector3 from = get();
         return [set, from, to](float p) { set(from + (to - from) * p); };
     });
 }
 
-TweenPtr Tween::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 to, float duration) {
+TweenPtr Tween::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 to,
+                   float duration) {
     return Create(duration, [get = std::move(get), set = std::move(set), to]() -> Setter {
         Vector2 from = get();
         return [set, from, to](float p) { set(from + (to - from) * p); };
@@ -75,11 +79,26 @@ TweenPtr Tween::Sequence() {
     return t;
 }
 
-TweenPtr Tween::SetEase(Ease e) { ease_ = e; return shared_from_this(); }
-TweenPtr Tween::SetDelay(float s) { delay_ = std::max(0.0f, s); return shared_from_this(); }
-TweenPtr Tween::SetUpdate(bool ignore) { unscaled_ = ignore; return shared_from_this(); }
-TweenPtr Tween::SetId(std::string id) { id_ = std::move(id); return shared_from_this(); }
-TweenPtr Tween::SetTarget(const void* target) { target_ = target; return shared_from_this(); }
+TweenPtr Tween::SetEase(Ease e) {
+    ease_ = e;
+    return shared_from_this();
+}
+TweenPtr Tween::SetDelay(float s) {
+    delay_ = std::max(0.0f, s);
+    return shared_from_this();
+}
+TweenPtr Tween::SetUpdate(bool ignore) {
+    unscaled_ = ignore;
+    return shared_from_this();
+}
+TweenPtr Tween::SetId(std::string id) {
+    id_ = std::move(id);
+    return shared_from_this();
+}
+TweenPtr Tween::SetTarget(const void* target) {
+    target_ = target;
+    return shared_from_this();
+}
 TweenPtr Tween::SetTarget(const Object* target) {
     target_ = target;
     if (target) {
@@ -93,11 +112,26 @@ TweenPtr Tween::SetLoops(int loops, LoopType type) {
     loopType_ = type;
     return shared_from_this();
 }
-TweenPtr Tween::SetAutoKill(bool a) { autoKill_ = a; return shared_from_this(); }
-TweenPtr Tween::OnStart(std::function<void()> fn) { onStart_ = std::move(fn); return shared_from_this(); }
-TweenPtr Tween::OnUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); return shared_from_this(); }
-TweenPtr Tween::OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return shared_from_this(); }
-TweenPtr Tween::OnKill(std::function<void()> fn) { onKill_ = std::move(fn); return shared_from_this(); }
+TweenPtr Tween::SetAutoKill(bool a) {
+    autoKill_ = a;
+    return shared_from_this();
+}
+TweenPtr Tween::OnStart(std::function<void()> fn) {
+    onStart_ = std::move(fn);
+    return shared_from_this();
+}
+TweenPtr Tween::OnUpdate(std::function<void()> fn) {
+    onUpdate_ = std::move(fn);
+    return shared_from_this();
+}
+TweenPtr Tween::OnComplete(std::function<void()> fn) {
+    onComplete_ = std::move(fn);
+    return shared_from_this();
+}
+TweenPtr Tween::OnKill(std::function<void()> fn) {
+    onKill_ = std::move(fn);
+    return shared_from_this();
+}
 
 namespace {
 void Adopt(const TweenPtr& t) {
@@ -157,7 +191,9 @@ float Tween::Duration() const {
     return duration_ * static_cast<float>(loops_);
 }
 
-bool Tween::TargetGone() const { return hasLifeToken_ && life_.expired(); }
+bool Tween::TargetGone() const {
+    return hasLifeToken_ && life_.expired();
+}
 
 void Tween::StartIfNeeded() {
     if (started_) return;
@@ -240,14 +276,14 @@ void Tween::Complete() {
         if (infinite) loops_ = 1;
         Goto(delay_ + Duration() + 1e-4f, true);
         if (isSequence_)
-            for (auto& c : children_) c.tween->Complete();
+            for (auto& c : children_)
+                c.tween->Complete();
     }
     Finish(true);
 }
 
 namespace {
-template <class Pred>
-int ForMatching(Pred pred, bool complete) {
+template <class Pred> int ForMatching(Pred pred, bool complete) {
     auto snapshot = Active();
     int n = 0;
     for (auto& t : snapshot) {
@@ -269,8 +305,12 @@ int Tween::Kill(const void* target, bool complete) {
 int Tween::Kill(const std::string& id, bool complete) {
     return ForMatching([&id](const Tween& t) { return !id.empty() && t.id() == id; }, complete);
 }
-int Tween::Complete(const void* target) { return Kill(target, true); }
-int Tween::Complete(const std::string& id) { return Kill(id, true); }
+int Tween::Complete(const void* target) {
+    return Kill(target, true);
+}
+int Tween::Complete(const std::string& id) {
+    return Kill(id, true);
+}
 int Tween::KillAll(bool complete) {
     int n = ForMatching([](const Tween&) { return true; }, complete);
     Active().clear();
@@ -285,7 +325,8 @@ bool Tween::IsTweening(const std::string& id) {
                        [&id](const TweenPtr& t) { return t->IsActive() && t->id() == id; });
 }
 int Tween::TotalPlaying() {
-    return static_cast<int>(std::count_if(Active().begin(), Active().end(), [](auto& t) { return t->IsPlaying(); }));
+    return static_cast<int>(
+        std::count_if(Active().begin(), Active().end(), [](auto& t) { return t->IsPlaying(); }));
 }
 
 void Tween::UpdateAll(float scaled, float unscaled) {
@@ -300,5 +341,6 @@ void Tween::UpdateAll(float scaled, float unscaled) {
             t->Kill(false);
         }
     }
-    list.erase(std::remove_if(list.begin(), list.end(), [](const TweenPtr& t) { return !t->IsActive(); }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const TweenPtr& t) { return !t->IsActive(); }),
+               list.end());
 }

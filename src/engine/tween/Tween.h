@@ -18,14 +18,16 @@ enum class LoopType { Restart, Yoyo };
 // setters; the start value is read when the tween starts (after its delay). The default ease is
 // out-quad. A tween bound to a target object dies with it.
 class Tween : public std::enable_shared_from_this<Tween> {
-public:
+  public:
     using Setter = std::function<void(float)>; // receives eased progress 0..1 (may overshoot)
 
     // Generic: `setup` runs when the tween starts and returns the per-step applier.
     static TweenPtr Create(float duration, std::function<Setter()> setup);
     static TweenPtr To(std::function<float()> get, std::function<void(float)> set, float to, float duration);
-    static TweenPtr To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float duration);
-    static TweenPtr To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 to, float duration);
+    static TweenPtr To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to,
+                       float duration);
+    static TweenPtr To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 to,
+                       float duration);
     static TweenPtr To(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration);
     // From `from` to `to`, handing each value to `onValue`.
     static TweenPtr Value(float from, float to, float duration, std::function<void(float)> onValue);
@@ -85,7 +87,7 @@ public:
     static int TotalPlaying();
     static void UpdateAll(float scaledDelta, float unscaledDelta);
 
-private:
+  private:
     Tween() = default;
     bool Advance(float delta); // returns true when finished
     void Goto(float elapsed, bool fireCallbacks);

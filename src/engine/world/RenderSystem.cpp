@@ -208,7 +208,8 @@ void RenderSystem::PollEvents() {
 void RenderSystem::Render() {
     Renderer* r = impl_->renderer.get();
     if (!r) return;
-    if (impl_->options.renderOnlyWhenNeeded && Engine::Current() && !Engine::Current()->ScreenshotDue()) return;
+    if (impl_->options.renderOnlyWhenNeeded && Engine::Current() && !Engine::Current()->ScreenshotDue())
+        return;
     r->BeginFrame(impl_->ClearColor(clearColor));
     impl_->RefreshScreen();
     if (!r->IsDrawable()) return; // minimised or no area: nothing to draw into

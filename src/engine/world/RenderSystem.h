@@ -19,7 +19,7 @@ class TextRenderer;
 // Draws each frame: the world passes (cameras, sprites, particles), then the UI, then presents.
 // Modules add passes; lower order draws first (world 0..99, UI 100..199, overlays 200+).
 class RenderSystem : public EngineSystem {
-public:
+  public:
     using Pass = std::function<void(Renderer&)>;
 
     // A window, or an offscreen software target when headless. Null window (no display) falls
@@ -50,7 +50,7 @@ public:
     // Renderers the world pass drew in the last frame.
     int worldDrawCount() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -33,8 +33,8 @@ void GameStatisticsManager::Awake() {
         score = -1;
         perfect = -1;
     }
-    stateChanged_ =
-        GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &GameStatisticsManager::OnGameStateChanged));
+    stateChanged_ = GameStateManager::OnStateChanged.Subscribe(
+        StateDelegate(this, &GameStatisticsManager::OnGameStateChanged));
 }
 
 void GameStatisticsManager::OnDestroy() {

@@ -43,7 +43,6 @@ void Call(const MusicManager::StartAction& action, bool started) {
 }
 } // namespace
 
-
 void MusicManager::Awake() {
     RegisterInstance();
     if (!audioSourceReal) audioSourceReal = GetComponent<AudioSource>();

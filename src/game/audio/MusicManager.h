@@ -8,8 +8,8 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "game/core/SingleInstance.h"
 #include "game/core/FileStatus.h"
+#include "game/core/SingleInstance.h"
 
 class AudioClip;
 class AudioSource;

@@ -4,7 +4,8 @@
 #include "game/core/ObjectPool.h"
 
 void AutoRecycle::Awake() {
-    stateChanged_ = GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &AutoRecycle::OnGameStateChanged));
+    stateChanged_ =
+        GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &AutoRecycle::OnGameStateChanged));
 }
 
 void AutoRecycle::OnDestroy() {

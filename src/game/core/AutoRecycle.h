@@ -7,16 +7,16 @@
 // Returns its object to the pool `ScheduledOffTime` seconds after each activation (one frame when
 // that is 0 or less), and at once on a change to Init or Idle when `recycleInInitState` is set.
 class AutoRecycle : public Component {
-public:
+  public:
     float ScheduledOffTime = 2;
     bool recycleInInitState = false;
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
 
-private:
+  private:
     Routine DelayRecycle();
     void OnGameStateChanged(GameState current, GameState last, const GameStateData& data);
 

@@ -24,23 +24,20 @@ template <class R>
 concept Colored = ColorAccessors<R> || ColorField<R>;
 
 class ColorExtend {
-public:
-    template <Colored R>
-    static Color GetColor(const R& renderer) {
+  public:
+    template <Colored R> static Color GetColor(const R& renderer) {
         if constexpr (ColorAccessors<R>)
             return renderer.color();
         else
             return renderer.color;
     }
-    template <Colored R>
-    static void SetColor(R& renderer, Color color) {
+    template <Colored R> static void SetColor(R& renderer, Color color) {
         if constexpr (ColorAccessors<R>)
             renderer.color(color);
         else
             renderer.color = color;
     }
-    template <Colored R>
-    static void SetAlpha(R& renderer, float alpha) {
+    template <Colored R> static void SetAlpha(R& renderer, float alpha) {
         SetColor(renderer, GetColor(renderer).WithAlpha(alpha));
     }
 

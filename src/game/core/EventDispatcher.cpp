@@ -45,8 +45,7 @@ void EventDispatcher::DeliverBand(Map& band, EventID eventID, const std::functio
 
 namespace {
 // Swaps in a copy of `list` without the element at `skip`.
-template <class List, class It>
-List Without(const List& list, It skip) {
+template <class List, class It> List Without(const List& list, It skip) {
     auto next = std::make_shared<std::remove_const_t<typename List::element_type>>();
     next->reserve(list->size() - 1);
     for (auto i = list->begin(); i != list->end(); ++i)
@@ -71,7 +70,8 @@ void EventDispatcher::RemoveToken(EventID eventID, std::uint64_t token) {
         auto it = band->find(eventID);
         if (it == band->end() || !it->second) continue;
         const auto& old = *it->second;
-        auto found = std::find_if(old.begin(), old.end(), [token](const Entry& e) { return e.token == token; });
+        auto found =
+            std::find_if(old.begin(), old.end(), [token](const Entry& e) { return e.token == token; });
         if (found == old.end()) continue;
         it->second = Without(it->second, found);
         return;

@@ -15,21 +15,19 @@
 
 // A listener callback of event `Id`, with the signature its payload table entry gives. Equal when
 // made from the same (receiver, method), so a freshly made callback removes the registered one.
-template <EventID Id>
-using EventCallback = Delegate<EventSignature<Id>>;
+template <EventID Id> using EventCallback = Delegate<EventSignature<Id>>;
 
 // The process-wide publish/subscribe bus. A post walks Early, then Normal, then Late, each over a
 // snapshot of its list. Nothing is caught: a failing callback ends the post and reaches the poster.
 class EventDispatcher : public LazySingleton<EventDispatcher> {
-public:
+  public:
     static constexpr const char* TypeName = "EventDispatcher";
 
     template <EventID Id>
     void RegisterListener(EventCallback<Id> callback, DispatcherType eventType = DispatcherType::Normal) {
         Append(eventType, Id, MakeEntry<Id>(std::move(callback), 0));
     }
-    template <EventID Id>
-    void RemoveListener(const EventCallback<Id>& callback) {
+    template <EventID Id> void RemoveListener(const EventCallback<Id>& callback) {
         RemoveLast(Id, [&](const Entry& e) { return e.token == 0 && Held<Id>(e) == callback; });
     }
 
@@ -50,12 +48,12 @@ public:
     }
 
     template <EventID Id>
-        requires std::is_void_v<EventArg<Id>>
+    requires std::is_void_v<EventArg<Id>>
     void PostEvent() {
         Deliver(Id, [](const Entry& e) { Held<Id>(e)(); });
     }
     template <EventID Id, class V>
-        requires event_detail::PayloadFor<V, EventArg<Id>>
+    requires event_detail::PayloadFor<V, EventArg<Id>>
     void PostEvent(V&& value) {
         const EventArg<Id> param = event_detail::MakePayload<EventArg<Id>>(std::forward<V>(value));
         Deliver(Id, [&param](const Entry& e) { Held<Id>(e)(param); });
@@ -63,12 +61,11 @@ public:
 
     void ClearAllListener();
 
-private:
+  private:
     struct Slot {
         virtual ~Slot() = default;
     };
-    template <class D>
-    struct TypedSlot : Slot {
+    template <class D> struct TypedSlot : Slot {
         explicit TypedSlot(D d) : callback(std::move(d)) {}
         D callback;
     };
@@ -80,13 +77,11 @@ private:
     using List = std::shared_ptr<const std::vector<Entry>>;
     using Map = std::unordered_map<EventID, List>;
 
-    template <EventID Id>
-    static Entry MakeEntry(EventCallback<Id> callback, std::uint64_t token) {
+    template <EventID Id> static Entry MakeEntry(EventCallback<Id> callback, std::uint64_t token) {
         return {std::make_shared<TypedSlot<EventCallback<Id>>>(std::move(callback)), token};
     }
     // Every entry under a number was made by MakeEntry of that number.
-    template <EventID Id>
-    static const EventCallback<Id>& Held(const Entry& e) {
+    template <EventID Id> static const EventCallback<Id>& Held(const Entry& e) {
         return static_cast<const TypedSlot<EventCallback<Id>>&>(*e.slot).callback;
     }
 

@@ -15,19 +15,20 @@ void RegisterListener(const Component*, EventCallback<Id> callback,
 }
 
 template <EventID Id, class C, class M>
-[[nodiscard]] Subscription Subscribe(C* listener, M method, DispatcherType eventType = DispatcherType::Normal) {
+[[nodiscard]] Subscription Subscribe(C* listener, M method,
+                                     DispatcherType eventType = DispatcherType::Normal) {
     if (auto* bus = EventDispatcher::Instance()) return bus->Subscribe<Id>(listener, method, eventType);
     return {};
 }
 
 template <EventID Id>
-    requires std::is_void_v<EventArg<Id>>
+requires std::is_void_v<EventArg<Id>>
 void PostEvent(const Component*) {
     if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>();
 }
 
 template <EventID Id, class V>
-    requires event_detail::PayloadFor<V, EventArg<Id>>
+requires event_detail::PayloadFor<V, EventArg<Id>>
 void PostEvent(const Component*, V&& value) {
     if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>(std::forward<V>(value));
 }

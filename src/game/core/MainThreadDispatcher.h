@@ -9,7 +9,7 @@
 // Hands work from other threads to the main thread. The queue is drained in Update, under its
 // lock, until empty; an action that enqueues more sees it run in the same drain.
 class MainThreadDispatcher : public Component {
-public:
+  public:
     explicit MainThreadDispatcher(bool keep = true) : keepAcrossSceneLoads(keep) {}
 
     // Keep the dispatcher's scene object alive across scene loads.
@@ -24,12 +24,12 @@ public:
     // Any thread. The routine starts on the dispatcher during the drain.
     void Enqueue(Routine routine);
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
 
-private:
+  private:
     using Action = std::function<void(MainThreadDispatcher&)>;
     static void Push(Action action);
     static Routine RunNextFrame(std::function<void()> action);

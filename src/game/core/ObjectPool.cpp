@@ -24,13 +24,13 @@ bool Alive(const Ref<GameObject>& ref) {
 
 // Copies made while the prefab is inactive start inactive; its own flag is put back afterwards.
 class InactiveWhileCopying {
-public:
+  public:
     explicit InactiveWhileCopying(Prefab& p) : prefab_(p), wasActive_(p.activeSelf()) { p.SetActive(false); }
     ~InactiveWhileCopying() { prefab_.SetActive(wasActive_); }
     InactiveWhileCopying(const InactiveWhileCopying&) = delete;
     InactiveWhileCopying& operator=(const InactiveWhileCopying&) = delete;
 
-private:
+  private:
     Prefab& prefab_;
     bool wasActive_;
 };

@@ -18,7 +18,7 @@
 // Pooled copies wait inactive under the pool's own object. Main thread only.
 // A null prefab or object is a programming error (std::invalid_argument), except for CreatePool.
 class ObjectPool : public Component, public SingleInstance<ObjectPool> {
-public:
+  public:
     explicit ObjectPool(StartupPoolMode mode = StartupPoolMode::OnCreate, std::vector<StartupPool> pools = {})
         : startupPoolMode(mode), startupPools(std::move(pools)) {}
 
@@ -47,8 +47,7 @@ public:
     static GameObject* Spawn(PrefabRef prefab, Vector3 position) { return Spawn(prefab, nullptr, position); }
     static GameObject* Spawn(PrefabRef prefab) { return Spawn(prefab, nullptr, Vector3::zero()); }
     // The spawned copy's component T (null when it has none).
-    template <class T, class... Placement>
-    static T* Spawn(PrefabRef prefab, Placement... placement) {
+    template <class T, class... Placement> static T* Spawn(PrefabRef prefab, Placement... placement) {
         GameObject* obj = Spawn(prefab, placement...);
         return obj->GetComponent<T>();
     }
@@ -75,11 +74,11 @@ public:
     // After 0.05 s: destroys those children and drops the pools whose prefab name contains `name`.
     static void RemovePooledByName(std::string name);
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     struct Spawned {
         Ref<GameObject> obj;
         Prefab* prefab;

@@ -26,8 +26,7 @@ inline GameObject* Spawn(PrefabRef prefab, Vector3 position) {
 inline GameObject* Spawn(PrefabRef prefab) {
     return ObjectPool::Spawn(prefab);
 }
-template <class T, class... Placement>
-T* Spawn(PrefabRef prefab, Placement... placement) {
+template <class T, class... Placement> T* Spawn(PrefabRef prefab, Placement... placement) {
     return ObjectPool::Spawn<T>(prefab, placement...);
 }
 

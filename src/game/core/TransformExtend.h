@@ -5,7 +5,7 @@
 
 // One-line placement helpers. Rotations are Euler degrees; scales are local scales.
 class TransformExtend {
-public:
+  public:
     static float GetPosX(const Transform& t) { return t.position().x; }
     static float GetPosY(const Transform& t) { return t.position().y; }
     static float GetPosZ(const Transform& t) { return t.position().z; }

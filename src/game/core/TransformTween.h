@@ -3,7 +3,7 @@
 #include "engine/tween/Tween.h"
 
 class TransformTween {
-public:
+  public:
     // A uniform scale pulse: to `scaleTo` over 35% of the time (in-cubic, after `delayTime`), then
     // back to `scaleFrom` over 65% (out-cubic), killing what was tweening the transform. Without
     // `autoRevese` only the first leg runs, at once, beside other tweens. Null when `transform` is.

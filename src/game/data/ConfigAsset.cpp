@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-nlohmann::json ConfigAsset::ToJson() const { return {{"gameConfig", gameConfig.ToJson()}}; }
+nlohmann::json ConfigAsset::ToJson() const {
+    return {{"gameConfig", gameConfig.ToJson()}};
+}
 
 void ConfigAsset::FromJson(const nlohmann::json& j) {
     if (j.is_object() && j.contains("gameConfig")) gameConfig.FromJson(j["gameConfig"]);

@@ -61,7 +61,6 @@ template <class T> std::shared_ptr<T> LoadCatalogue(std::string_view path) {
 
 } // namespace
 
-
 ::UserData* DataManager::UserData() {
     return gameData_ && gameData_->user ? &*gameData_->user : nullptr;
 }

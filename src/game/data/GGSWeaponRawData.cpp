@@ -2,7 +2,8 @@
 
 #include "engine/json/Json.h"
 
-// clang-format off (it never settles on a list of macro calls)
+// The formatter never settles on a list of macro calls.
+// clang-format off
 #define STARFALL_RAW_FIELDS(X) \
     X(name) \
     X(description) \

@@ -11,7 +11,8 @@ void WeaponsAsset::ConvertRaws() {
         list.push_back(YWeaponDataExtend::Convert(raw));
 }
 
-// clang-format off (it never settles on a list of macro calls)
+// The formatter never settles on a list of macro calls.
+// clang-format off
 #define STARFALL_WEAPON_FIELDS(X) \
     X(filter) \
     X(attackCycle) \

@@ -16,7 +16,8 @@ constexpr int kMaxParticles = 10;
 
 void CoinManager::Awake() {
     RegisterInstance();
-    dataLoaded_ = DataManager::OnLoaded.Subscribe(Delegate<void(::GameData*)>(this, &CoinManager::OnDataLoaded));
+    dataLoaded_ =
+        DataManager::OnLoaded.Subscribe(Delegate<void(::GameData*)>(this, &CoinManager::OnDataLoaded));
 }
 
 // The balance event outlives scenes; a destroyed counter must not hear it again.

@@ -25,7 +25,6 @@ class CoinManager : public Component, public SingleInstance<CoinManager> {
     Ref<ParticleLockAt> particle;
     Ref<Transform> defaultTarget;
 
-
     static UITextNumber* Number();
     static ParticleLockAt* Particle();
     static int32_t totalCoin();

@@ -6,8 +6,7 @@
 #include "game/data/BaseAsset.h"
 
 namespace {
-template <class T, class C>
-Subscription Subscribe(C* self, void (C::*handler)(T*, const std::vector<T*>&)) {
+template <class T, class C> Subscription Subscribe(C* self, void (C::*handler)(T*, const std::vector<T*>&)) {
     return BaseAsset<T>::OnChanged.Subscribe(Delegate<void(T*, const std::vector<T*>&)>(self, handler));
 }
 } // namespace

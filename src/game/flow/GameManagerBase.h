@@ -26,14 +26,12 @@ template <class T> class GameManagerBase : public Component, public SingleInstan
         Application::targetFrameRate(60);
     }
     void Start() override {
-        stateChanged_ =
-            GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &GameManagerBase::OnGameStateChanged));
+        stateChanged_ = GameStateManager::OnStateChanged.Subscribe(
+            StateDelegate(this, &GameManagerBase::OnGameStateChanged));
     }
     // The managers live as long as the application; a destroyed one (shutdown, a new run in the
     // same process) must not be called again.
-    void OnDestroy() override {
-        stateChanged_.Reset();
-    }
+    void OnDestroy() override { stateChanged_.Reset(); }
 
     virtual void IdleGame(const GameStateData& data) = 0;
     virtual void LoadGame(const GameStateData& data) = 0;

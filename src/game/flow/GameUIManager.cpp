@@ -46,8 +46,7 @@ template <class T> void HideScreen(const Ref<T>& screen) {
     if (screen) screen->Hide();
 }
 
-template <EventID Id>
-void Post() {
+template <EventID Id> void Post() {
     if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>();
 }
 

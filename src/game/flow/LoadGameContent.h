@@ -8,7 +8,6 @@
 // and, once it has had a frame, requests Ready.
 class LoadGameContent : public Component, public SingleInstance<LoadGameContent> {
   public:
-
     // Starts the preparation on the registered instance; without one it logs and does nothing.
     static void PrepairDataToPlay();
 

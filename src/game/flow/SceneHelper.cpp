@@ -20,7 +20,8 @@ void SceneHelper::Awake() {
     isLoaded_ = false;
     swapsRunning_ = 0;
     sceneLoaded_ = SceneManager::sceneLoaded.Subscribe(LoadedDelegate(this, &SceneHelper::OnSceneLoaded));
-    sceneUnloaded_ = SceneManager::sceneUnloaded.Subscribe(UnloadedDelegate(this, &SceneHelper::OnSceneUnloaded));
+    sceneUnloaded_ =
+        SceneManager::sceneUnloaded.Subscribe(UnloadedDelegate(this, &SceneHelper::OnSceneUnloaded));
 }
 
 void SceneHelper::OnDestroy() {

@@ -36,7 +36,6 @@ using SceneSwapOperationPtr = std::shared_ptr<SceneSwapOperation>;
 // recently loaded scene has had one full frame since loading.
 class SceneHelper : public Component, public SingleInstance<SceneHelper> {
   public:
-
     static bool isLoaded() { return isLoaded_; }
     static void isLoaded(bool value) { isLoaded_ = value; }
 

@@ -7,7 +7,6 @@
 // Shakes the camera it sits on around its resting place.
 class CameraShaker : public Component, public SingleInstance<CameraShaker> {
   public:
-
     float remainingShakeTime = 0;
     float shakeStrength = 0.25f;
     Vector3 originalPosition{};

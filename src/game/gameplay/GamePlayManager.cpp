@@ -19,15 +19,15 @@ namespace {
 constexpr float kScrollSeconds = 3;
 constexpr float kRestartDelay = 1;
 
-template <EventID Id, class... V>
-void Post(V&&... param) {
+template <EventID Id, class... V> void Post(V&&... param) {
     if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>(std::forward<V>(param)...);
 }
 } // namespace
 
 void GamePlayManager::OnEnable() {
     if (auto* bus = EventDispatcher::Instance()) {
-        subscriptions_.push_back(bus->Subscribe<EventID::OnRestartGame>(this, &GamePlayManager::OnRestartGame));
+        subscriptions_.push_back(
+            bus->Subscribe<EventID::OnRestartGame>(this, &GamePlayManager::OnRestartGame));
         subscriptions_.push_back(bus->Subscribe<EventID::OnStartGame>(this, &GamePlayManager::OnStartGame));
         subscriptions_.push_back(
             bus->Subscribe<EventID::OnCompleteLevel>(this, &GamePlayManager::OnCompleteLevel));

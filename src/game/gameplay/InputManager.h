@@ -15,7 +15,6 @@ struct Finger;
 // character's animation, posted on the bus once per physics step. Left wins when both are held.
 class InputManager : public Component, public SingleInstance<InputManager> {
   public:
-
     Ref<ButtonMove> leftBtn, rightBtn;
     Ref<GameObject> imageArowLeft, imageArowRight;
     bool isCheckPress = false;

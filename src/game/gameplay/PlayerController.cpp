@@ -11,8 +11,7 @@
 #include "game/gameplay/ScreenRange.h"
 
 namespace {
-template <EventID Id, class... V>
-void Post(V&&... param) {
+template <EventID Id, class... V> void Post(V&&... param) {
     if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>(std::forward<V>(param)...);
 }
 } // namespace
@@ -25,7 +24,8 @@ void PlayerController::OnEnable() {
     if (auto* bus = EventDispatcher::Instance()) {
         subscriptions_.push_back(
             bus->Subscribe<EventID::OnClickButtonMove>(this, &PlayerController::OnClickButtonMove));
-        subscriptions_.push_back(bus->Subscribe<EventID::OnRestartGame>(this, &PlayerController::OnRestartGame));
+        subscriptions_.push_back(
+            bus->Subscribe<EventID::OnRestartGame>(this, &PlayerController::OnRestartGame));
     }
     moveRange = ScreenRange::Scaled(refMoveRange, refScreenRatio);
 }

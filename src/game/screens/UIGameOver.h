@@ -25,7 +25,6 @@ enum class ActionOnNextGame { NextState = 0, IdleState = 1 };
 // a revival panel with a countdown. Interstitials are asked for on the way out.
 class UIGameOver : public Component, public SingleInstance<UIGameOver> {
   public:
-
     Ref<UIAnimation> anim;
     Ref<UIAnimation> animLose, animWin, animContinue;
     Ref<Text> txtLevel, txtCoin, scoreTxt, txtX5Coin;

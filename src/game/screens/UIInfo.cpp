@@ -6,7 +6,8 @@
 #include "game/data/DataManager.h"
 
 void UIInfo::OnEnable() {
-    stateChanged_ = GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &UIInfo::OnGameStateChanged));
+    stateChanged_ =
+        GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &UIInfo::OnGameStateChanged));
 }
 
 void UIInfo::OnDisable() {

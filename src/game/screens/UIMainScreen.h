@@ -14,7 +14,6 @@ class Text;
 // random gift, and a tutorial hint on the first plays.
 class UIMainScreen : public Component, public SingleInstance<UIMainScreen> {
   public:
-
     Ref<UIAnimation> anim;
     Ref<Text> levelText;
     // The tutorial hint. Keep it outside this screen's tree: it stays up over the first run,

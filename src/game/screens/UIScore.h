@@ -25,7 +25,6 @@ class UIScore : public Component, public SingleInstance<UIScore> {
     bool isShowHighScore = false; // the high-score word was shown in this screen's life
     int combo = 0;
 
-
     void OnScoreChanged(int32_t value);
     void OnPerfectChanged(int32_t value);
 

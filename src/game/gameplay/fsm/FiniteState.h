@@ -39,8 +39,7 @@ class FiniteState {
 
   protected:
     // Posts on the event bus; does nothing once the bus is gone (shutdown).
-    template <EventID Id>
-    static void Post(const EventArg<Id>& payload) {
+    template <EventID Id> static void Post(const EventArg<Id>& payload) {
         if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>(payload);
     }
     void RunOnDone() {

@@ -36,8 +36,7 @@ TweenPtr LocalZTo(Transform& t, float to, float duration) {
         ->SetTarget(Key(&t));
 }
 
-void FadeImage(Image* image, float duration, float delay, float end, Action onComplete,
-               Ease ease) {
+void FadeImage(Image* image, float duration, float delay, float end, Action onComplete, Ease ease) {
     if (UIAnimation::FadeImageAnim)
         UIAnimation::FadeImageAnim(image, duration, delay, end, {}, std::move(onComplete), ease);
     else

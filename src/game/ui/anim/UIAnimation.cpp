@@ -290,9 +290,13 @@ std::vector<Ref<UIAnimation>> ChildElements(Transform& parent) {
 }
 } // namespace
 
-void UIAnimation::ShowElements(Action actionOnCompleted) { PlayElements(true, std::move(actionOnCompleted)); }
+void UIAnimation::ShowElements(Action actionOnCompleted) {
+    PlayElements(true, std::move(actionOnCompleted));
+}
 
-void UIAnimation::HideElements(Action actionOnCompleted) { PlayElements(false, std::move(actionOnCompleted)); }
+void UIAnimation::HideElements(Action actionOnCompleted) {
+    PlayElements(false, std::move(actionOnCompleted));
+}
 
 void UIAnimation::PlayElements(bool show, Action actionOnCompleted) {
     auto children = ChildElements(transform());

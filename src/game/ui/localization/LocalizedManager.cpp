@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "engine/core/Log.h"
-#include "game/core/GameOptions.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/resources/Resources.h"
+#include "game/core/GameOptions.h"
 #include "game/core/RuntimeSession.h"
 #include "game/ui/localization/LanguageCodes.h"
 #include "game/ui/localization/UILocalizedText.h"

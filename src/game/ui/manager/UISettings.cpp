@@ -12,7 +12,8 @@ namespace {
 // A whole number that the field can hold; anything wider would be cut.
 template <class T> bool FitsIn(const nlohmann::json& v) {
     if constexpr (std::is_integral_v<T>) {
-        if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+        if (v.is_number_unsigned())
+            return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max());
         const int64_t n = v.get<int64_t>();
         return n >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
                n <= static_cast<int64_t>(std::numeric_limits<T>::max());

@@ -64,7 +64,8 @@ void PopupMes::Show(const std::string& titleText, const std::string& messageText
 void PopupMes::Hide() {
     PopupMes* p = Require();
     if (!p || !p->anim) return;
-    if (p->anim->Status() == UIAnimStatus::IsShow && !p->soundClose.empty()) SoundManager::Play(p->soundClose);
+    if (p->anim->Status() == UIAnimStatus::IsShow && !p->soundClose.empty())
+        SoundManager::Play(p->soundClose);
     p->anim->Hide([] {
         if (!actionOnHide) return;
         Action action = std::move(actionOnHide);

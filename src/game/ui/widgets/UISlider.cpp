@@ -80,7 +80,8 @@ void UISlider::Awake() {
 
 void UISlider::Start() {
     if (slider && !valueChanged_)
-        valueChanged_ = slider->onValueChanged.Subscribe(Delegate<void(float)>(this, &UISlider::OnValueChanged));
+        valueChanged_ =
+            slider->onValueChanged.Subscribe(Delegate<void(float)>(this, &UISlider::OnValueChanged));
     if (autoUpdateStatus) UpdateStatus();
 }
 

@@ -38,7 +38,8 @@ void UIToggle::Awake() {
 
 void UIToggle::Start() {
     if (toggle && !valueChanged_)
-        valueChanged_ = toggle->onValueChanged.Subscribe(Delegate<void(bool)>(this, &UIToggle::OnValueChanged));
+        valueChanged_ =
+            toggle->onValueChanged.Subscribe(Delegate<void(bool)>(this, &UIToggle::OnValueChanged));
     UpdateStatus();
 }
 
