@@ -62,7 +62,6 @@ class Tween : public std::enable_shared_from_this<Tween> {
     bool IsActive() const { return !killed_; }
     bool IsPlaying() const { return !killed_ && !paused_; }
     float Duration() const; // one loop, without delay
-    float Elapsed() const { return elapsed_; }
     const std::string& id() const { return id_; }
     const void* target() const { return target_; }
     float delay() const { return delay_; }
