@@ -32,9 +32,6 @@ void Audio::Shutdown() {
     s.mixer.reset();
 }
 
-bool Audio::initialized() {
-    return State().mixer != nullptr;
-}
 std::shared_ptr<Mixer> Audio::mixer() {
     return State().mixer;
 }

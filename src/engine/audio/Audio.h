@@ -13,7 +13,6 @@ class Audio {
     // again replaces the previous mixer and device; sources playing on them fall silent.
     static void Init(bool headless);
     static void Shutdown();
-    static bool initialized();
 
     static std::shared_ptr<Mixer> mixer(); // null before Init and after Shutdown
     static AudioDevice* device();

@@ -352,9 +352,6 @@ void PadAdded(int id) {
 void PadRemoved(int id) {
     S().pads.erase(id);
 }
-bool HasPad(int id) {
-    return S().pads.count(id) != 0;
-}
 
 void PadAxis(int id, GamepadAxis axis, float value) {
     auto it = S().pads.find(id);

@@ -87,7 +87,6 @@ class Input {
     static bool InjectKey(KeyCode key, bool down);
     static bool InjectMouseButton(int button, bool down, Vector2 windowPos);
     static bool InjectMouseMove(Vector2 windowPos);
-    static bool InjectMouseWheel(Vector2 delta);
     // phase Began, Moved or Ended (Canceled counts as Ended); finger is any id.
     static bool InjectTouch(int64_t finger, TouchPhase phase, Vector2 windowPos);
     // A virtual gamepad plugged in through SDL; returns its handle, or -1.

@@ -34,7 +34,6 @@ void ReleaseAll();
 
 void PadAdded(int id);
 void PadRemoved(int id);
-bool HasPad(int id);
 void PadAxis(int id, GamepadAxis axis, float value);
 void PadButton(int id, GamepadButton button, bool down);
 

@@ -177,10 +177,6 @@ void CloseAllControllers() {
     VirtualPads().clear();
 }
 
-int openControllerCount() {
-    return static_cast<int>(Controllers().size());
-}
-
 } // namespace SdlInput
 
 bool Input::InjectKey(KeyCode key, bool down) {
@@ -209,17 +205,6 @@ bool Input::InjectMouseMove(Vector2 p) {
     e.type = SDL_MOUSEMOTION;
     e.motion.x = static_cast<Sint32>(std::lround(p.x));
     e.motion.y = static_cast<Sint32>(std::lround(p.y));
-    return Push(e);
-}
-
-bool Input::InjectMouseWheel(Vector2 d) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.preciseX = d.x;
-    e.wheel.preciseY = d.y;
-    e.wheel.x = static_cast<Sint32>(d.x);
-    e.wheel.y = static_cast<Sint32>(d.y);
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     return Push(e);
 }
 

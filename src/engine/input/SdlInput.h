@@ -15,6 +15,5 @@ GamepadAxis AxisFromSdl(int sdlAxis);
 void OpenController(int deviceIndex);
 void CloseController(int instanceId);
 void CloseAllControllers();
-int openControllerCount();
 
 } // namespace SdlInput

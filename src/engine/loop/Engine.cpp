@@ -193,7 +193,6 @@ void Engine::Step() {
         world.CallFixedUpdate();
         for (auto* s : systems_)
             s->PhysicsStep(fixed);
-        Time::AdvanceFixed();
         Time::EnterFixed(false);
     }
     if (steps == 20) fixedAccumulator_ = 0;

@@ -50,7 +50,6 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
     void Abort();
 
     bool isDone() const { return done_; }
-    bool sent() const { return sent_; }
     WebRequestResult result() const { return result_; }
     // The status code of the last response (0 for file:// and before headers arrived).
     long responseCode() const { return responseCode_; }

@@ -164,7 +164,7 @@ struct PhysicsWorldImpl : b2ContactListener {
         rb.world_ = nullptr;
         rb.velocity_ = {};
         rb.angularVelocity_ = 0;
-        rb.hasMoveTarget_ = rb.hasMoveRotation_ = false;
+        rb.hasMoveTarget_ = false;
         attachDirty = true;
     }
 
@@ -300,16 +300,12 @@ struct PhysicsWorldImpl : b2ContactListener {
         for (Rigidbody2D* rb : bodies) {
             b2Body* body = rb->body_;
             if (body->GetType() == b2_staticBody) {
-                rb->hasMoveTarget_ = rb->hasMoveRotation_ = false;
+                rb->hasMoveTarget_ = false;
                 continue;
             }
             if (rb->hasMoveTarget_) {
                 rb->savedVelocity_ = V(body->GetLinearVelocity());
                 body->SetLinearVelocity(B((rb->moveTarget_ - V(body->GetPosition())) / dt));
-            }
-            if (rb->hasMoveRotation_) {
-                float delta = AngleDelta(rb->moveRotation_, body->GetAngle() * Mathf::Rad2Deg);
-                body->SetAngularVelocity(delta * Mathf::Deg2Rad / dt);
             }
             bool fx = HasFlag(rb->constraints_, RigidbodyConstraints2D::FreezePositionX);
             bool fy = HasFlag(rb->constraints_, RigidbodyConstraints2D::FreezePositionY);
@@ -330,11 +326,6 @@ struct PhysicsWorldImpl : b2ContactListener {
                 if (kinematic) body->SetTransform(B(rb->moveTarget_), body->GetAngle());
                 body->SetLinearVelocity(B(rb->savedVelocity_));
                 rb->hasMoveTarget_ = false;
-            }
-            if (rb->hasMoveRotation_) {
-                if (kinematic) body->SetTransform(body->GetPosition(), rb->moveRotation_ * Mathf::Deg2Rad);
-                body->SetAngularVelocity(0);
-                rb->hasMoveRotation_ = false;
             }
             bool fx = HasFlag(rb->constraints_, RigidbodyConstraints2D::FreezePositionX);
             bool fy = HasFlag(rb->constraints_, RigidbodyConstraints2D::FreezePositionY);

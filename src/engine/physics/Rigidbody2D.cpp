@@ -150,17 +150,3 @@ void Rigidbody2D::MovePosition(Vector2 p) {
     moveTarget_ = p;
     hasMoveTarget_ = true;
 }
-
-void Rigidbody2D::MoveRotation(float degrees) {
-    if (!std::isfinite(degrees)) return;
-    moveRotation_ = degrees;
-    hasMoveRotation_ = true;
-}
-
-void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
-    if (!body_ || body_->GetType() != b2_dynamicBody || !Finite(force)) return;
-    if (mode == ForceMode2D::Impulse)
-        body_->ApplyLinearImpulseToCenter({force.x, force.y}, true);
-    else
-        body_->ApplyForceToCenter({force.x, force.y}, true);
-}

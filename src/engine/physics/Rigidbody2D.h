@@ -25,8 +25,6 @@ constexpr bool HasFlag(RigidbodyConstraints2D set, RigidbodyConstraints2D flag) 
     return (static_cast<int>(set) & static_cast<int>(flag)) != 0;
 }
 
-enum class ForceMode2D { Force, Impulse };
-
 // A body simulated by the physics world. Its colliders are those on its object and on children
 // without a body of their own. The body exists while the component is enabled in an active
 // object: it is made at the transform's pose at the next physics step, and removed on disable, so a
@@ -40,8 +38,6 @@ class Rigidbody2D : public Component {
 
     RigidbodyType2D bodyType() const { return type_; }
     void bodyType(RigidbodyType2D type);
-    bool isKinematic() const { return type_ == RigidbodyType2D::Kinematic; }
-    void isKinematic(bool value) { bodyType(value ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic); }
 
     Vector2 velocity() const;
     void velocity(Vector2 v);
@@ -70,9 +66,6 @@ class Rigidbody2D : public Component {
     float rotation() const; // degrees
     // Moves there during the next step, sweeping through what lies between (kinematic bodies).
     void MovePosition(Vector2 p);
-    void MoveRotation(float degrees);
-    // Dynamic bodies only; ignored until the body exists.
-    void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -96,9 +89,8 @@ class Rigidbody2D : public Component {
     RigidbodyConstraints2D constraints_ = RigidbodyConstraints2D::None;
     bool simulated_ = true;
 
-    bool hasMoveTarget_ = false, hasMoveRotation_ = false;
+    bool hasMoveTarget_ = false;
     Vector2 moveTarget_{};
-    float moveRotation_ = 0;
     uint64_t syncedVersion_ = 0; // transform version after the last sync
     Vector2 savedVelocity_{}, preStepPosition_{};
 };

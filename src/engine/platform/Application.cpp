@@ -38,7 +38,6 @@ struct AppState {
     int vsync = 1;
     bool quit = false;
     bool offline = false;
-    int reachOverride = -1;
     double lastCheck = -100;
     std::atomic<int> cached{0};
     std::atomic<bool> checking{false};
@@ -195,14 +194,10 @@ void Application::offline(bool value) {
 bool Application::offline() {
     return A().offline;
 }
-void Application::OverrideReachability(int value) {
-    A().reachOverride = value;
-}
 
 NetworkReachability Application::internetReachability() {
     auto& a = A();
     if (a.offline) return NetworkReachability::NotReachable;
-    if (a.reachOverride >= 0) return static_cast<NetworkReachability>(a.reachOverride);
     // The probe runs on its own thread so that a dead network never stalls a frame.
     double now = WallSeconds();
     if (now - a.lastCheck > 10 && !a.checking.exchange(true)) {

@@ -25,8 +25,6 @@ class Application {
     static const std::string& identifier();
     static void identifier(std::string id);
     static RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
-    static bool isMobilePlatform() { return false; }
-    static bool isEditor() { return false; }
 
     static int targetFrameRate();
     static void targetFrameRate(int fps);
@@ -46,8 +44,6 @@ class Application {
     static NetworkReachability internetReachability();
     static void offline(bool value);
     static bool offline();
-    // Tests pin the answer; std::nullopt-like -1 goes back to checking.
-    static void OverrideReachability(int value);
 
     // Addresses opened so far (tests read them; the desktop handler is not started under tests).
     static const std::string& lastOpenedUrl();

@@ -40,7 +40,6 @@ class FontLibrary {
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     bool IsReady() const { return faces_[0].data != nullptr; } // some font is usable
-    bool HasFallback() const { return hasFallback_; }
 
     // The face that draws `cp`: the main font when it has the glyph, else the fallback when
     // that has it, else the main font (which shows its missing-glyph box).

@@ -114,7 +114,6 @@ class Renderer {
     // Runs `draw` into a new transparent w x h texture instead of the frame, with fresh stacks
     // and render pixels as screen units. Null when render targets are unavailable.
     std::shared_ptr<Texture> RenderToTexture(int width, int height, const std::function<void()>& draw);
-    bool IsRenderingToTexture() const { return rasterising_; }
     // Copies at whole render pixels, ignoring the transform (the colour stack still applies).
     void DrawTexturePixels(const Texture& texture, int x, int y);
     // A small LRU of textures by key, for rasters drawn once and blitted many times (shapes in

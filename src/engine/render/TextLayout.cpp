@@ -265,7 +265,6 @@ struct TextLayouter {
         layout.truncated_ = keep < info.size();
         layout.lines_ = static_cast<int>(keep);
         layout.fontSize_ = base;
-        layout.box_ = box;
         float height = keep ? baselines[keep - 1] + info[keep - 1].descent : 0;
         int anchor = static_cast<int>(st.alignment);
         float h = AlignFactor(anchor % 3), v = AlignFactor(anchor / 3);
@@ -292,7 +291,6 @@ struct TextLayouter {
     TextLayout Run() {
         if (glyphs.empty()) {
             TextLayout empty;
-            empty.box_ = box;
             empty.fontSize_ = st.bestFit ? st.maxSize : st.fontSize;
             int anchor = static_cast<int>(st.alignment);
             empty.bounds_ = {box.x * AlignFactor(anchor % 3), box.y * AlignFactor(anchor / 3), 0, 0};

@@ -63,7 +63,6 @@ class TextLayout {
     const std::vector<TextSegment>& Segments() const { return segments_; }
     int LineCount() const { return lines_; }
     int FontSize() const { return fontSize_; } // after best fit
-    Vector2 BoxSize() const { return box_; }
     // The text's extent inside the box (it may overflow the box).
     Rect Bounds() const { return bounds_; }
     bool Truncated() const { return truncated_; } // lines dropped to fit the height
@@ -72,7 +71,6 @@ class TextLayout {
     std::vector<TextSegment> segments_;
     int lines_ = 0;
     int fontSize_ = 0;
-    Vector2 box_;
     Rect bounds_;
     bool truncated_ = false;
     friend struct TextLayouter;

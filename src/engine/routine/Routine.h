@@ -60,9 +60,6 @@ class Routine {
         if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
     }
 
-    // Wraps a plain action as a routine that runs it at once.
-    static Routine FromAction(std::function<void()> action);
-
   private:
     Handle handle_;
 };

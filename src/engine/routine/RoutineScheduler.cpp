@@ -37,19 +37,6 @@ void RoutineSuspend::Park(std::coroutine_handle<> h, WaitRequest request) {
     e->wait = std::move(request);
 }
 
-namespace {
-struct ActionRoutine {
-    static Routine Run(std::function<void()> action) {
-        action();
-        co_return;
-    }
-};
-} // namespace
-
-Routine Routine::FromAction(std::function<void()> action) {
-    return ActionRoutine::Run(std::move(action));
-}
-
 RoutineScheduler& RoutineScheduler::Current() {
     static RoutineScheduler s;
     return s;
@@ -181,9 +168,4 @@ void RoutineScheduler::ResumeEndOfFrame() {
 size_t RoutineScheduler::runningCount() const {
     return static_cast<size_t>(
         std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped; }));
-}
-
-bool RoutineScheduler::IsRunning(uint64_t id) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [id](auto& e) { return e->id == id && !e->stopped; });
 }

@@ -33,7 +33,6 @@ class RoutineScheduler {
     void ResumeEndOfFrame();
 
     size_t runningCount() const;
-    bool IsRunning(uint64_t id) const;
 
     struct Entry;
 

@@ -19,7 +19,6 @@ class Transform : public Component {
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
     int GetSiblingIndex() const;
-    void SetSiblingIndex(int index);
     // A direct child by name, or a path "a/b/c" of names.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* other) const;

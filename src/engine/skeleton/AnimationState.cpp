@@ -59,11 +59,6 @@ void AnimationState::ClearTrack(int track) {
     Start(*t, nullptr, false, 0);
 }
 
-void AnimationState::ClearTracks() {
-    for (int i = 0; i < trackCount(); ++i)
-        ClearTrack(i);
-}
-
 void AnimationState::Update(float delta) {
     if (!(delta > 0)) return; // paused, or a bad step
     for (int i = 0; i < trackCount(); ++i) {

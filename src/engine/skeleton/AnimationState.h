@@ -24,7 +24,6 @@ class AnimationState {
     bool AddAnimation(int track, const std::string& name, bool loop);
     // Stops the track, fading back to what lies under it.
     void ClearTrack(int track);
-    void ClearTracks();
 
     // Advances every track by `delta` seconds; raises `complete` afterwards, so handlers may
     // set new animations.

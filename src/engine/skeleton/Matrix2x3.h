@@ -28,5 +28,4 @@ struct Matrix2x3 {
     }
     constexpr Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     constexpr Vector2 Translation() const { return {tx, ty}; }
-    constexpr float Determinant() const { return a * d - b * c; }
 };

@@ -48,7 +48,6 @@ class SkeletonPose {
     explicit SkeletonPose(std::shared_ptr<const SkeletonData> data);
 
     const SkeletonData* data() const { return data_.get(); }
-    const std::shared_ptr<const SkeletonData>& sharedData() const { return data_; }
 
     SkeletonLocalPose local;
     void SetToSetupPose();

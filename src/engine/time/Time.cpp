@@ -24,7 +24,7 @@ void Time::Reset() {
     delta_ = unscaledDelta_ = 0;
     fixedDelta_ = 0.02f;
     timeScale_ = 1;
-    time_ = unscaledTime_ = fixedTime_ = realtime_ = 0;
+    time_ = unscaledTime_ = realtime_ = 0;
     frameCount_ = 0;
     inFixed_ = false;
 }

@@ -14,22 +14,19 @@ class Time {
     // Scaled game time since start.
     static double time() { return time_; }
     static double unscaledTime() { return unscaledTime_; }
-    static double fixedTime() { return fixedTime_; }
     static double realtimeSinceStartup() { return realtime_; }
     static int64_t frameCount() { return frameCount_; }
-    static bool inFixedTimeStep() { return inFixed_; }
     static float maximumDeltaTime() { return maxDelta_; }
 
     // Loop side.
     static void BeginFrame(double unscaledDelta, double realtimeNow);
     static void EnterFixed(bool inside) { inFixed_ = inside; }
-    static void AdvanceFixed() { fixedTime_ += fixedDelta_; }
     static void Reset();
 
   private:
     static inline float delta_ = 0, unscaledDelta_ = 0, fixedDelta_ = 0.02f, timeScale_ = 1,
                         maxDelta_ = 1.0f / 3;
-    static inline double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, realtime_ = 0;
+    static inline double time_ = 0, unscaledTime_ = 0, realtime_ = 0;
     static inline int64_t frameCount_ = 0;
     static inline bool inFixed_ = false;
 };

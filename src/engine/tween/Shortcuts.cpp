@@ -2,7 +2,6 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
-#include "engine/time/Time.h"
 
 void Destroy(GameObject* obj, float delay) {
     if (!obj) return;
@@ -23,11 +22,6 @@ TweenPtr DOMove(Transform& t, Vector3 to, float d) {
     Transform* p = &t;
     return Bind(Tween::To([p] { return p->position(); }, [p](Vector3 v) { p->position(v); }, to, d), t);
 }
-TweenPtr DOLocalMove(Transform& t, Vector3 to, float d) {
-    Transform* p = &t;
-    return Bind(Tween::To([p] { return p->localPosition(); }, [p](Vector3 v) { p->localPosition(v); }, to, d),
-                t);
-}
 TweenPtr DOLocalMoveX(Transform& t, float to, float d) {
     Transform* p = &t;
     return Bind(Tween::To([p] { return p->localPosition().x; },
@@ -46,17 +40,6 @@ TweenPtr DOLocalMoveY(Transform& t, float to, float d) {
                               auto v = p->localPosition();
                               v.y = y;
                               p->localPosition(v);
-                          },
-                          to, d),
-                t);
-}
-TweenPtr DOMoveY(Transform& t, float to, float d) {
-    Transform* p = &t;
-    return Bind(Tween::To([p] { return p->position().y; },
-                          [p](float y) {
-                              auto v = p->position();
-                              v.y = y;
-                              p->position(v);
                           },
                           to, d),
                 t);
@@ -90,13 +73,5 @@ TweenPtr DOAnchorPos(RectTransform& t, Vector2 to, float d) {
     return Bind(
         Tween::To([p] { return p->anchoredPosition(); }, [p](Vector2 v) { p->anchoredPosition(v); }, to, d),
         t);
-}
-TweenPtr DOSizeDelta(RectTransform& t, Vector2 to, float d) {
-    RectTransform* p = &t;
-    return Bind(Tween::To([p] { return p->sizeDelta(); }, [p](Vector2 v) { p->sizeDelta(v); }, to, d), t);
-}
-TweenPtr DOTimeScale(float to, float d) {
-    return Tween::To([] { return Time::timeScale(); }, [](float v) { Time::timeScale(v); }, to, d)
-        ->SetUpdate(true);
 }
 } // namespace Tweens

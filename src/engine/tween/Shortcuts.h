@@ -12,16 +12,11 @@ void Destroy(GameObject* obj, float delay);
 // Tweens bound to their transform: they die with it and are grouped under it for Kill(target).
 namespace Tweens {
 TweenPtr DOMove(Transform& t, Vector3 to, float duration);
-TweenPtr DOLocalMove(Transform& t, Vector3 to, float duration);
 TweenPtr DOLocalMoveX(Transform& t, float to, float duration);
 TweenPtr DOLocalMoveY(Transform& t, float to, float duration);
-TweenPtr DOMoveY(Transform& t, float to, float duration);
 TweenPtr DOScale(Transform& t, float to, float duration);
 TweenPtr DOScale(Transform& t, Vector3 to, float duration);
 TweenPtr DOLocalRotate(Transform& t, Vector3 to, float duration);
 TweenPtr DORotateZ(Transform& t, float to, float duration);
 TweenPtr DOAnchorPos(RectTransform& t, Vector2 to, float duration);
-TweenPtr DOSizeDelta(RectTransform& t, Vector2 to, float duration);
-// Tweens the global time scale; runs on unscaled time so it can leave 0.
-TweenPtr DOTimeScale(float to, float duration);
 } // namespace Tweens

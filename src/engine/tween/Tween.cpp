@@ -112,10 +112,6 @@ TweenPtr Tween::SetLoops(int loops, LoopType type) {
     loopType_ = type;
     return shared_from_this();
 }
-TweenPtr Tween::SetAutoKill(bool a) {
-    autoKill_ = a;
-    return shared_from_this();
-}
 TweenPtr Tween::OnStart(std::function<void()> fn) {
     onStart_ = std::move(fn);
     return shared_from_this();
@@ -126,10 +122,6 @@ TweenPtr Tween::OnUpdate(std::function<void()> fn) {
 }
 TweenPtr Tween::OnComplete(std::function<void()> fn) {
     onComplete_ = std::move(fn);
-    return shared_from_this();
-}
-TweenPtr Tween::OnKill(std::function<void()> fn) {
-    onKill_ = std::move(fn);
     return shared_from_this();
 }
 
@@ -247,7 +239,7 @@ bool Tween::Advance(float delta) {
     }
     if (paused_) return false;
     Goto(elapsed_ + delta, true);
-    if (completed_ && autoKill_) {
+    if (completed_) {
         Finish(false);
         return true;
     }
@@ -257,7 +249,6 @@ bool Tween::Advance(float delta) {
 void Tween::Finish(bool) {
     if (killed_) return;
     killed_ = true;
-    if (onKill_) onKill_();
 }
 
 void Tween::Kill(bool complete) {

@@ -44,11 +44,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
     TweenPtr SetTarget(const void* target);
     TweenPtr SetTarget(const Object* target);
     TweenPtr SetLoops(int loops, LoopType type = LoopType::Restart); // -1 loops forever
-    TweenPtr SetAutoKill(bool autoKill);
     TweenPtr OnStart(std::function<void()> fn);
     TweenPtr OnUpdate(std::function<void()> fn);
     TweenPtr OnComplete(std::function<void()> fn);
-    TweenPtr OnKill(std::function<void()> fn);
 
     // Sequences.
     TweenPtr Append(TweenPtr t);
@@ -63,9 +61,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
     void Play() { paused_ = false; }
     bool IsActive() const { return !killed_; }
     bool IsPlaying() const { return !killed_ && !paused_; }
-    bool IsComplete() const { return completed_; }
     float Duration() const; // one loop, without delay
-    float Elapsed() const { return elapsed_; }
     const std::string& id() const { return id_; }
     const void* target() const { return target_; }
     float delay() const { return delay_; }
@@ -99,7 +95,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
     float duration_ = 0, delay_ = 0, elapsed_ = 0;
     Ease ease_ = Ease::OutQuad;
     bool unscaled_ = false, started_ = false, killed_ = false, completed_ = false, paused_ = false;
-    bool autoKill_ = true, hasLifeToken_ = false, nested_ = false;
+    bool hasLifeToken_ = false, nested_ = false;
     int loops_ = 1;
     LoopType loopType_ = LoopType::Restart;
     std::string id_;
@@ -107,7 +103,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
     std::weak_ptr<void> life_;
     std::function<Setter()> setup_;
     Setter apply_;
-    std::function<void()> onStart_, onUpdate_, onComplete_, onKill_;
+    std::function<void()> onStart_, onUpdate_, onComplete_;
     struct Child {
         float at;
         TweenPtr tween;

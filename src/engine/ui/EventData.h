@@ -23,7 +23,6 @@ class BaseEventData {
     EventSystem* eventSystem;
     bool used = false;
     void Use() { used = true; }
-    GameObject* selectedObject() const;
 };
 
 enum class MoveDirection { Left, Up, Right, Down, None };
@@ -61,7 +60,4 @@ class PointerEventData : public BaseEventData {
     bool pressed = false;
     int clickCount = 0;
     double clickTime = 0; // unscaled seconds
-
-    bool IsPointerMoving() const { return delta.x != 0 || delta.y != 0; }
-    bool IsTouch() const { return pointerId >= 0; }
 };

@@ -28,10 +28,6 @@ int MousePointerId(int button) {
 }
 } // namespace
 
-GameObject* BaseEventData::selectedObject() const {
-    return eventSystem ? eventSystem->currentSelectedGameObject() : nullptr;
-}
-
 EventSystem* EventSystem::Current() {
     auto& list = Systems();
     return list.empty() ? nullptr : list.back();

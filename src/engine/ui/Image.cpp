@@ -109,10 +109,6 @@ std::optional<SliceBorders> Image::Borders() const {
     return SliceTable::Find(sprite);
 }
 
-bool Image::hasBorder() const {
-    return Borders().has_value();
-}
-
 Rect Image::FitAspect(const Rect& dst, Vector2 natural) const {
     if (!(natural.x > 0 && natural.y > 0) || !(dst.width > 0 && dst.height > 0)) return dst;
     float aspect = natural.x / natural.y;

@@ -37,7 +37,6 @@ class Image : public Graphic, public ILayoutElement {
     Vector2 NaturalSize() const;
     // Sizes the rectangle to the sprite.
     void SetNativeSize();
-    bool hasBorder() const;
 
     // The sprite's size; for sliced and tiled images only what the borders need, so a panel
     // takes the size of its content in a layout.

@@ -60,10 +60,6 @@ void CaptureScreenshotAsTexture(std::function<void(std::shared_ptr<Texture>)> do
            [done] { done(nullptr); }});
 }
 
-PixelBuffer CaptureNow(Renderer& renderer) {
-    return renderer.ReadPixels();
-}
-
 void ProcessPending(Renderer& renderer) {
     auto& list = Requests();
     if (list.empty()) return;

@@ -17,8 +17,6 @@ void CaptureScreenshot(const std::string& path, std::function<void(bool)> done =
 void CaptureScreenshotIntoPixels(std::function<void(const PixelBuffer&)> done);
 // A texture of the frame, to show in a RawImage; null on failure.
 void CaptureScreenshotAsTexture(std::function<void(std::shared_ptr<Texture>)> done);
-// The frame as drawn so far.
-PixelBuffer CaptureNow(Renderer& renderer);
 
 // The capture pass: completes the pending requests.
 void ProcessPending(Renderer& renderer);

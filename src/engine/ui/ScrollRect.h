@@ -33,8 +33,6 @@ class ScrollRect : public UIBehaviour,
     RectTransform* viewRect() const;
     Vector2 velocity() const { return velocity_; }
     void velocity(Vector2 v) { velocity_ = v; }
-    void StopMovement() { velocity_ = {}; }
-    bool isDragging() const { return dragging_; }
 
     Vector2 normalizedPosition() const {
         return {horizontalNormalizedPosition(), verticalNormalizedPosition()};

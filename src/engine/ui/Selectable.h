@@ -58,9 +58,6 @@ class Selectable : public UIBehaviour,
     void interactable(bool value);
     // Interactable, enabled, active, and allowed by the canvas groups above.
     bool IsInteractable() const;
-    bool IsPressed() const { return pointerDown_ && pointerInside_; }
-    bool IsHighlighted() const { return pointerInside_; }
-    SelectionState currentSelectionState() const { return state_; }
     // Makes this the event system's selection (as keyboard navigation does).
     void Select();
     // Current visual scale (eases towards pressScale while pressed).

@@ -69,14 +69,6 @@ std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
     return out;
 }
 
-void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
-    bool keep = allowSwitchOff;
-    allowSwitchOff = true;
-    for (auto& r : toggles_)
-        if (Toggle* t = r.get()) t->Set(false, sendCallback);
-    allowSwitchOff = keep;
-}
-
 void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool sendCallback) {
     bool keep = allowSwitchOff;
     allowSwitchOff = true;

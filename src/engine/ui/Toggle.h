@@ -40,7 +40,6 @@ class ToggleGroup : public UIBehaviour {
     bool allowSwitchOff = false;
     bool AnyTogglesOn() const;
     std::vector<Toggle*> ActiveToggles() const;
-    void SetAllTogglesOff(bool sendCallback = true);
     void NotifyToggleOn(Toggle& toggle, bool sendCallback = true);
     void RegisterToggle(Toggle& toggle);
     void UnregisterToggle(Toggle& toggle);

@@ -45,7 +45,6 @@ class UISystem {
     void Detach();
     Renderer* renderer() const { return renderer_; }
     TextureCache* textures() const { return textures_; }
-    TextRenderer* textRenderer() const { return text_; }
     FontLibrary& fonts();
 
     // Output size in pixels: the attached renderer's, else the one set here, else the engine's

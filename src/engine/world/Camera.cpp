@@ -48,10 +48,6 @@ Camera* Camera::main() {
     return list.empty() ? nullptr : list.front();
 }
 
-const std::vector<Camera*>& Camera::allCameras() {
-    return Cameras();
-}
-
 float Camera::aspect() const {
     return static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
 }

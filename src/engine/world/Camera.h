@@ -41,8 +41,6 @@ class Camera : public Component {
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera; null if none.
     static Camera* main();
-    // Enabled cameras in creation order.
-    static const std::vector<Camera*>& allCameras();
 
     ~Camera() override;
     void OnEnable() override;

@@ -110,20 +110,6 @@ void ParticleSystem::Emit(int count) {
     RefreshBounds();
 }
 
-void ParticleSystem::Simulate(float t) {
-    if (!(t > 0)) return;
-    if (state_ == State::Stopped) {
-        Restart();
-        state_ = State::Playing;
-    }
-    while (t > 0 && state_ != State::Stopped) {
-        float step = std::min(t, 1.0f / 30);
-        Step(step);
-        t -= step;
-    }
-    RefreshBounds();
-}
-
 bool ParticleSystem::isPlaying() const {
     return state_ == State::Playing || (state_ == State::Finishing && !stopRequested_);
 }

@@ -86,8 +86,6 @@ class ParticleSystem : public Renderer2D {
     // Emits now, at the current position, whatever the playing state (and outside the limit of
     // the emission module; main.maxParticles still holds).
     void Emit(int count);
-    // Advances by t seconds now (a pre-warm).
-    void Simulate(float t);
 
     // Emitting (including a start delay) or a one-shot whose last particles are still alive;
     // false after Stop.
