@@ -1,4 +1,5 @@
 // The HUD drives a run: countdown, start, heart requests, level targets, lives and the score.
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -100,12 +101,24 @@ TEST_F(Hud, LevelTargetsCompleteInTurnAndTheLastOneRepeats) {
     EXPECT_EQ(recorder->Values<int>(EventID::OnChangeSkin), std::vector<int>{1});
     EXPECT_EQ(recorder->Count(EventID::OnCompleteLevel), 1);
     EXPECT_EQ(User().totalExp(), 0);
-    Frames(1);
+    // The new goal counts up from the old one rather than jumping there.
+    std::vector<int> goals;
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        const std::string text = Exp();
+        ASSERT_EQ(text.rfind("0/", 0), 0u) << text;
+        const int goal = std::stoi(text.substr(2));
+        if (goals.empty() || goals.back() != goal) goals.push_back(goal);
+    }
+    ASSERT_GT(goals.size(), 10u);
+    EXPECT_GT(goals.front(), 50);
+    EXPECT_LT(goals.front(), 60);
+    EXPECT_TRUE(std::is_sorted(goals.begin(), goals.end()));
     EXPECT_EQ(Exp(), "0/150");
 
     for (int target : {150, 250, 500, 500}) {
         User().totalExp(target);
-        Frames(2);
+        Step(1);
     }
     EXPECT_EQ(recorder->Values<int>(EventID::OnChangeSkin), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(Exp(), "0/500");

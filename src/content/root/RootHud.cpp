@@ -120,6 +120,20 @@ void BuildConfetti(GameObject* panel, UIInGame* hud) {
     hud->confettiBlastParticlesx2 = burst("ConfettiRight", {0.95f, 0.1f}, -22, 5);
 }
 
+// A ribbon across the middle of the playfield, above the character and the falling objects.
+void BuildLevelBanner(GameObject* panel, UIInGame* hud) {
+    Image* ribbon = Sprite(panel, "LevelCompleteBanner", "ribbon_title", Center, {860, 170}, {0, 260},
+                           Image::Type::Sliced);
+    ribbon->raycastTarget = false;
+    LabelStyle style;
+    style.size = 72;
+    Localized(&ribbon->gameObject(), "Label", "ui_hud_levelComplete", "Level complete!", Center, {760, 110},
+              {0, 10}, style)
+        ->resizeTextForBestFit = true;
+    hud->levelCompleteBanner = &ribbon->gameObject();
+    ribbon->gameObject().SetActive(false);
+}
+
 } // namespace
 
 namespace RootScreens {
@@ -144,6 +158,7 @@ UIInGame* BuildHud(GameObject* canvas) {
     BuildTimer(bar, hud);
     BuildLevelRow(bar, hud, info);
     BuildButtons(bar, hud);
+    BuildLevelBanner(panel, hud);
     BuildConfetti(panel, hud);
     return hud;
 }

@@ -15,14 +15,17 @@
 #include "engine/ui/Toggle.h"
 #include "game/audio/SoundManager.h"
 #include "game/economy/CoinManager.h"
+#include "game/gameplay/AssistSetting.h"
 #include "game/screens/ScorePopup.h"
 #include "game/screens/SelectLevelButton.h"
 #include "game/screens/TutorialScreen.h"
 #include "game/screens/UILevelSelection.h"
 #include "game/screens/UIMainScreen.h"
+#include "game/ui/localization/UILocalizedText.h"
 #include "game/ui/widgets/ParticleLockAt.h"
 #include "game/ui/widgets/UIParticleGraphic.h"
 #include "game/ui/widgets/UITextNumber.h"
+#include "game/ui/widgets/UIToggle.h"
 
 using namespace UiKit;
 
@@ -64,6 +67,40 @@ const PrefabPtr& LevelButtonTemplate() {
         },
         true);
     return prefab;
+}
+
+// The assist switch, where a player sees it before the first run: caption, switch, On / Off.
+// The switch's object carries the preference's name, so the setting is kept like the others.
+void BuildAssistSwitch(GameObject* root) {
+    Image* panel = Sprite(root, "AssistRow", "panel_dark", Top, {470, 104}, {0, -292}, Image::Type::Sliced);
+    panel->raycastTarget = false;
+    GameObject* row = &panel->gameObject();
+    LabelStyle caption;
+    caption.size = 44;
+    caption.alignment = TextAnchor::MiddleLeft;
+    Localized(row, "Caption", "ui_main_assist", "Assist", Left, {190, 80}, {28, 0}, caption)
+        ->resizeTextForBestFit = true;
+    LabelStyle state;
+    state.size = 36;
+    state.color = Colors::Gold;
+    state.outline = false;
+    Text* status = Label(row, "Status", "Off", Right, {80, 70}, {-190, 0}, state);
+    auto* localized = status->gameObject().AddComponent<UILocalizedText>();
+
+    GameObject* holder = Fill(row, "AssistHolder");
+    holder->SetActive(false); // the switch is wired before it wakes
+    GameObject* knob = Box(holder, AssistSetting::kPrefKey, Right, {150, 82}, {-22, 0});
+    Image* off = AddImage(knob, "toggle_off");
+    Image* on = AddImage(Fill(knob, "On"), "toggle_on");
+    on->raycastTarget = false;
+    auto* toggle = knob->AddComponent<Toggle>();
+    toggle->targetGraphic = off;
+    toggle->graphic = on;
+    toggle->SetIsOnWithoutNotify(false); // off unless the player turned it on
+    auto* widget = knob->AddComponent<UIToggle>();
+    widget->toggle = toggle;
+    widget->status = localized;
+    holder->SetActive(true);
 }
 
 } // namespace
@@ -111,6 +148,7 @@ UIMainScreen* BuildMainScreen(GameObject* canvas) {
 
     Button* gift = Round(root, "GiftButton", "orange", TopRight, 140, {-36, -32}, "icon_gift_closed");
     OnClick(gift, [screen] { screen->Ins_BtnRandomGift(); });
+    BuildAssistSwitch(root);
     Caption(root, "GiftCaption", "ui_main_freeGift", "Free Gift", TopRight, {-6, -172}, 200);
 
     Image* ribbon =

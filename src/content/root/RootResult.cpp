@@ -35,6 +35,16 @@ LabelStyle Ink(int size) {
     return s;
 }
 
+// The small "Assist on" line at the foot of a result card.
+GameObject* AssistLine(GameObject* card) {
+    LabelStyle style = Ink(34);
+    style.color = Colors::Muted;
+    Text* line =
+        Localized(card, "AssistOn", "ui_result_assistOn", "Assist on", Center, {600, 44}, {0, -474}, style);
+    line->gameObject().SetActive(false);
+    return &line->gameObject();
+}
+
 LabelStyle Big(int size) {
     LabelStyle s;
     s.size = size;
@@ -52,6 +62,15 @@ void BuildLose(GameObject* root, UIGameOver* screen) {
     Localized(card, "TimeCaption", "ui_common_time", "Time", Center, {300, 80}, {110, 282}, Ink(56))
         ->alignment = TextAnchor::MiddleLeft;
     screen->scoreTxt = Label(card, "Score", "00:00.00", Center, {800, 180}, {0, 150}, Big(150));
+    LabelStyle record = Big(56);
+    Text* newBest =
+        Localized(card, "NewBest", "ui_result_newBest", "New best!", Center, {700, 64}, {0, 42}, record);
+    screen->newBestLine = &newBest->gameObject();
+    newBest->gameObject().SetActive(false);
+    LabelStyle best = Ink(40);
+    best.color = Colors::Muted;
+    screen->txtBest = Label(card, "Best", "Best 00:00.00", Center, {700, 48}, {0, -16}, best);
+    screen->assistLines.emplace_back(AssistLine(card));
 
     GameObject* buttons = Box(card, "Buttons", Center, {720, 400}, {0, -230});
     auto* column = buttons->AddComponent<VerticalLayoutGroup>();
@@ -111,6 +130,7 @@ void BuildWin(GameObject* root, UIGameOver* screen) {
 
     screen->backOrNextButton = Pill(card, "NextButton", "blue", Center, {520, 150}, {0, -260},
                                     "ui_result_next", "Next", "icon_arrow_right", 58);
+    screen->assistLines.emplace_back(AssistLine(card));
 }
 
 void BuildRevive(GameObject* root, UIGameOver* screen) {

@@ -2,18 +2,16 @@
 
 #include <cmath>
 
-#include "engine/core/Random.h"
 #include "engine/time/Time.h"
 
-namespace {
-Vector3 InsideUnitSphere() {
+Vector3 CameraShaker::InsideUnitSphere() {
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     // Rejection keeps the points uniform inside the ball.
     for (;;) {
-        Vector3 p{Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
+        Vector3 p{unit(rng_), unit(rng_), unit(rng_)};
         if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.0f) return p;
     }
 }
-} // namespace
 
 void CameraShaker::Awake() {
     RegisterInstance();

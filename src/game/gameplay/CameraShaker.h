@@ -1,4 +1,6 @@
 #pragma once
+#include <random>
+
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -17,4 +19,10 @@ class CameraShaker : public Component, public SingleInstance<CameraShaker> {
   protected:
     void Awake() override;
     void Update() override;
+
+  private:
+    Vector3 InsideUnitSphere();
+
+    // Its own source: a shake must not change what falls next in a seeded run.
+    std::minstd_rand rng_{7};
 };

@@ -11,6 +11,7 @@
 #include "game/core/GameStateManager.h"
 #include "game/core/ObjectPool.h"
 #include "game/data/DataManager.h"
+#include "game/gameplay/AssistSetting.h"
 #include "game/gameplay/Map.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/ScreenRange.h"
@@ -90,7 +91,8 @@ Routine GamePlayManager::DoSpawnMete(float firstDelay) {
     for (;;) {
         if (GameStateManager::CurrentState() == GameState::GameOver || isComplete) co_return;
         DropFrom(meteTemplates, 0.5f);
-        co_await Wait::Seconds(Random::Range(0.1f, 0.5f));
+        const float gap = Random::Range(0.1f, 0.5f);
+        co_await Wait::Seconds(AssistSetting::IsOn() ? gap * AssistSetting::kSpawnIntervalScale : gap);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Ref.h"
 
 class Rigidbody2D;
+class SkeletonAnimation;
 class Transform;
 
 // The character: walks sideways on the move direction, stays inside the screen, counts its lives
@@ -23,6 +24,10 @@ class PlayerController : public Component {
     float moveRange = 0;
 
     bool IsDead() const { return isDead; }
+    // Seconds left in which meteorites pass harmlessly (the assist setting's grace after a hit).
+    float InvulnerableTime() const { return invulnerable_; }
+    bool IsBlinking() const { return blink_ > 0; }
+    bool IsHurt() const { return hurt_ > 0; }
 
   protected:
     void Awake() override;
@@ -36,6 +41,12 @@ class PlayerController : public Component {
     void OnRestartGame();
     void Die();
     void Vibrate();
+    void FeelHit();
+    void EndHitFeedback();
+    SkeletonAnimation* Skeleton() const;
 
     std::vector<Subscription> subscriptions_;
+    float invulnerable_ = 0;
+    float blink_ = 0;
+    float hurt_ = 0;
 };

@@ -1,18 +1,23 @@
 #include "game/screens/UIGameOver.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/text/Format.h"
 #include "engine/tween/Shortcuts.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"
+#include "game/analytics/FirebaseManager.h"
 #include "game/analytics/GameStatisticsManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/economy/CoinManager.h"
+#include "game/gameplay/AssistSetting.h"
 #include "game/screens/ScreenText.h"
 #include "game/screens/UIConfetti.h"
 #include "game/ui/toast/UIToast.h"
@@ -67,8 +72,40 @@ void UIGameOver::SetShown(const Ref<Button>& button, bool shown) {
     if (button) button->gameObject().SetActive(shown);
 }
 
+float UIGameOver::BestSurvivalTime() {
+    const float best = PlayerPrefs::GetFloat(kBestTimeKey, 0);
+    // A damaged preference must not hide every later record.
+    return std::isfinite(best) && best > 0 ? best : 0;
+}
+
+void UIGameOver::RecordSurvivalTime(float time) {
+    lastTime_ = time;
+    newBest_ = std::isfinite(time) && time > BestSurvivalTime();
+    if (!newBest_) return;
+    PlayerPrefs::SetFloat(kBestTimeKey, time);
+    PlayerPrefs::Save();
+}
+
+void UIGameOver::ShowRunLines(bool isWin) {
+    if (newBestLine) newBestLine->SetActive(!isWin && newBest_);
+    if (txtBest)
+        txtBest->text =
+            Format(ScreenText::Tr("ui_result_best", "Best {0}"), ScreenText::FormatTime(BestSurvivalTime()));
+    const bool assist = AssistSetting::IsOn();
+    for (const Ref<GameObject>& line : assistLines)
+        if (line) line->SetActive(assist);
+}
+
+void UIGameOver::LogRunEnd(bool isWin) const {
+    FirebaseParams params{{"result", std::string(isWin ? "win" : "lose")}, {"assist", AssistSetting::IsOn()}};
+    if (!isWin) params.emplace_back("time", static_cast<double>(lastTime_));
+    FirebaseManager::LogEvent("run_end", params);
+}
+
 void UIGameOver::Show(GameState gameState, std::optional<float> survivalTime) {
     status_ = UIAnimStatus::IsAnimationShow;
+    newBest_ = false;
+    lastTime_ = 0;
     if (gameState == GameState::Complete) {
         ShowResult(true);
     } else if (gameState == GameState::GameOver) {
@@ -79,6 +116,7 @@ void UIGameOver::Show(GameState gameState, std::optional<float> survivalTime) {
             seconds = parts.seconds;
             miliSeconds = parts.miliSeconds;
             if (scoreTxt) scoreTxt->text = ScreenText::FormatTime(*time);
+            RecordSurvivalTime(*time);
         }
         ShowResult(false);
     }
@@ -92,6 +130,8 @@ void UIGameOver::ShowResult(bool isWin) {
         if (Transform* line = txtCoin->transform().parent()) line->gameObject().SetActive(isWin);
     if (txtLevel) txtLevel->text = Format(ScreenText::Tr("ui_result_level", "LEVEL {0}"), UserLevel() + 1);
     if (txtCoin) txtCoin->text = isWin ? Format("+{0}", goldEarn) : "0";
+    ShowRunLines(isWin);
+    LogRunEnd(isWin);
 
     SetShown(backOrNextButton, false);
     SetShown(restartButton, false);
@@ -113,8 +153,9 @@ void UIGameOver::ShowResult(bool isWin) {
         [panel, appeared] {
             if (panel) panel->Show(Action{}, appeared);
         },
-        [self] {
-            if (self && self->confettiParticle) self->confettiParticle->Play();
+        [self, isWin] {
+            // A loss celebrates only a new best survival time.
+            if (self && self->confettiParticle && (isWin || self->newBest_)) self->confettiParticle->Play();
         });
 }
 

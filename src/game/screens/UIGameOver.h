@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -31,6 +32,11 @@ class UIGameOver : public Component, public SingleInstance<UIGameOver> {
     Ref<Button> backOrNextButton, restartButton, x5Button, continueButton;
     ActionOnNextGame nextGameFunction = ActionOnNextGame::IdleState;
     Ref<UIConfetti> confettiParticle;
+    // Loss: the best survival time, and the line that says a run just beat it.
+    Ref<Text> txtBest;
+    Ref<GameObject> newBestLine;
+    // "Assist on", one line per panel, shown when the run was played with the assist setting.
+    std::vector<Ref<GameObject>> assistLines;
 
     RebornType rebornType = RebornType::Continue;
     RebornBy rebornBy = RebornBy::Ads;
@@ -50,7 +56,13 @@ class UIGameOver : public Component, public SingleInstance<UIGameOver> {
     std::string uiGameOverId = "UIGameOverID";
     float minutes = 0, seconds = 0, miliSeconds = 0;
 
+    // The preference that keeps the best survival time of a lost run, in seconds.
+    static constexpr const char* kBestTimeKey = "bestSurvivalTime";
+    static float BestSurvivalTime();
+
     UIAnimStatus Status() const { return status_; }
+    // The loss on show beat the best survival time.
+    bool IsNewBest() const { return newBest_; }
     // A revival is still allowed in this run.
     bool IsShowContinue() const;
 
@@ -83,6 +95,9 @@ class UIGameOver : public Component, public SingleInstance<UIGameOver> {
 
   private:
     void ShowButtons(bool isWin);
+    void RecordSurvivalTime(float time);
+    void ShowRunLines(bool isWin);
+    void LogRunEnd(bool isWin) const;
     void ShowWinButtons();
     void ShowLoseButtons();
     void Revive();
@@ -93,4 +108,6 @@ class UIGameOver : public Component, public SingleInstance<UIGameOver> {
     UIAnimStatus status_ = UIAnimStatus::IsHide;
     RoutineHandle countdown_ = 0;
     bool counting_ = false;
+    bool newBest_ = false;
+    float lastTime_ = 0;
 };

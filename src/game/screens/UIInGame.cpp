@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/text/Format.h"
 #include "engine/time/Time.h"
+#include "engine/tween/Shortcuts.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -22,6 +24,11 @@
 namespace {
 // The heart requests come at this rhythm of play time.
 constexpr float kSpawnBuffEvery = 30;
+// The banner stays for most of the map's scroll to the next section.
+constexpr float kBannerSeconds = 2.2f;
+constexpr float kBannerPopSeconds = 0.3f;
+// The target text reaches a new goal in this time.
+constexpr float kTargetCountSeconds = 0.8f;
 } // namespace
 
 void UIInGame::Awake() {
@@ -84,6 +91,7 @@ float UIInGame::CurrentTarget() const {
 void UIInGame::Update() {
     UserData* user = DataManager::UserData();
     if (!user || user->TotalTimePlay() < 2) return;
+    AdvanceBanner(Time::deltaTime());
 
     const bool counting = countDown > 1;
     if (countDownTxt) countDownTxt->gameObject().SetActive(counting);
@@ -119,9 +127,46 @@ void UIInGame::Update() {
         }
         if (confettiBlastParticles) confettiBlastParticles->Play();
         if (confettiBlastParticlesx2) confettiBlastParticlesx2->Play();
+        ShowBanner();
         user->totalExp(0);
     }
+    AdvanceShownTarget(Time::deltaTime());
     ShowProgress();
+}
+
+void UIInGame::AdvanceShownTarget(float dt) {
+    if (shownTarget_ <= 0 || shownTarget_ > expCummulativeCurrent) {
+        // First frame of a run, or a lower goal (a new run): nothing to count.
+        shownTarget_ = expCummulativeCurrent;
+        targetStep_ = 0;
+        return;
+    }
+    if (shownTarget_ == expCummulativeCurrent) return;
+    if (targetStep_ <= 0) targetStep_ = (expCummulativeCurrent - shownTarget_) / kTargetCountSeconds;
+    shownTarget_ = std::min(expCummulativeCurrent, shownTarget_ + targetStep_ * dt);
+    if (shownTarget_ == expCummulativeCurrent) targetStep_ = 0;
+}
+
+void UIInGame::ShowBanner() {
+    GameObject* banner = levelCompleteBanner.get();
+    if (!banner) return;
+    bannerLeft_ = kBannerSeconds;
+    banner->SetActive(true);
+    Transform& t = banner->transform();
+    Tween::Kill(static_cast<const Object*>(&t));
+    t.localScale({0.4f, 0.4f, 1});
+    Tweens::DOScale(t, Vector3::one(), kBannerPopSeconds)->SetEase(Ease::OutBack);
+}
+
+void UIInGame::HideBanner() {
+    bannerLeft_ = 0;
+    if (levelCompleteBanner) levelCompleteBanner->SetActive(false);
+}
+
+void UIInGame::AdvanceBanner(float dt) {
+    if (bannerLeft_ <= 0) return;
+    bannerLeft_ -= dt;
+    if (bannerLeft_ <= 0) HideBanner();
 }
 
 void UIInGame::ShowTime() {
@@ -134,11 +179,18 @@ void UIInGame::ShowTime() {
 
 void UIInGame::ShowProgress() {
     if (progress) progress->fillAmount = expCummulativeCurrent > 0 ? expCurrent / expCummulativeCurrent : 0;
-    if (exp) exp->text = Format("{0}/{1}", expCurrent, expCummulativeCurrent);
+    // Whole numbers while the goal counts up; the goal itself once it is there.
+    const float target = shownTarget_ > 0 ? std::floor(shownTarget_) : expCummulativeCurrent;
+    if (exp) exp->text = Format("{0}/{1}", expCurrent, target);
 }
 
 void UIInGame::OnGameStateChanged(GameState current, GameState, const GameStateData&) {
     switch (current) {
+    case GameState::WaitGameOver:
+    case GameState::WaitComplete:
+    case GameState::Idle:
+        HideBanner();
+        break;
     case GameState::GameOver:
         SetShown(resumeButton, false);
         SetShown(backButton, false);
@@ -194,6 +246,9 @@ void UIInGame::ResetRun() {
     levelCurrent = 0;
     expCurrent = 0;
     expCummulativeCurrent = CurrentTarget();
+    shownTarget_ = expCummulativeCurrent;
+    targetStep_ = 0;
+    HideBanner();
     ShowTime();
     ShowProgress();
 }

@@ -33,6 +33,8 @@ class UIInGame : public Component {
     Ref<Text> countDownTxt;
     Ref<Image> fade;
     Ref<UIConfetti> confettiBlastParticles, confettiBlastParticlesx2;
+    // "Level complete!", shown for a moment at each level target, with the skin change.
+    Ref<GameObject> levelCompleteBanner;
 
     std::array<float, 4> expCummulative{50, 150, 250, 500};
     int levelCurrent = 0;
@@ -71,7 +73,15 @@ class UIInGame : public Component {
     void ResetRun();
     void ShowTime();
     void ShowProgress();
+    void ShowBanner();
+    void HideBanner();
+    void AdvanceBanner(float dt);
+    void AdvanceShownTarget(float dt);
     static void SetShown(const Ref<Button>& button, bool shown);
 
     std::vector<Subscription> subscriptions_;
+    float bannerLeft_ = 0;
+    // The target as the text shows it: it counts up to a new goal instead of jumping there.
+    float shownTarget_ = 0;
+    float targetStep_ = 0; // per second, set when a new goal appears
 };
