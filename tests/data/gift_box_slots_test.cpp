@@ -21,12 +21,9 @@ TEST(GiftBoxSlots, EachBoxKeepsItsOwnState) {
         std::array<bool, 3> slots;
     };
     const Step steps[] = {
-        {1, true, {false, true, false}},
-        {2, true, {false, true, true}},
-        {1, false, {false, false, true}},
-        {0, true, {true, false, true}},
-        {2, false, {true, false, false}},
-        {7, true, {true, false, true}}, // past the end: the last box
+        {1, true, {false, true, false}},  {2, true, {false, true, true}},
+        {1, false, {false, false, true}}, {0, true, {true, false, true}},
+        {2, false, {true, false, false}}, {7, true, {true, false, true}}, // past the end: the last box
     };
     UserData u;
     EXPECT_EQ(Slots(u), (std::array<bool, 3>{false, false, false}));

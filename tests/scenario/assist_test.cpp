@@ -92,7 +92,8 @@ TEST_F(Assist, StretchesTheGapBetweenMeteoritesByHalf) {
 TEST_F(Assist, GivesASafeSecondAfterAHitOnlyWhenOn) {
     struct Case {
         bool assist;
-        std::vector<int> lives; // OnSetHeart posts of a hit, a second meteorite 0.4 s later, a third 1.3 s later
+        std::vector<int>
+            lives; // OnSetHeart posts of a hit, a second meteorite 0.4 s later, a third 1.3 s later
     };
     for (const Case& c : {Case{false, {2, 1, 0}}, Case{true, {2, 1}}}) {
         SCOPED_TRACE(c.assist ? "assist on" : "assist off");
