@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameStateManager.h"
 #include "game/gameplay/Enemy.h"
 #include "game/gameplay/ScreenRange.h"
 
@@ -69,7 +70,9 @@ void PlayerController::OnRestartGame() {
 void PlayerController::OnTriggerEnter2D(Collider2D& other) {
     GameObject& hit = other.gameObject();
     if (hit.CompareTag("Meteorite")) {
-        if (isDead) return;
+        // A won run is over: nothing takes a life from it any more.
+        const GameState state = GameStateManager::CurrentState();
+        if (isDead || state == GameState::WaitComplete || state == GameState::Complete) return;
         Enemy* enemy = hit.GetComponent<Enemy>();
         if (!enemy || enemy->isGround) return;
         Vibrate();

@@ -93,4 +93,6 @@ class UIGameOver : public Component, public SingleInstance<UIGameOver> {
     UIAnimStatus status_ = UIAnimStatus::IsHide;
     RoutineHandle countdown_ = 0;
     bool counting_ = false;
+    bool leaving_ = false;  // a way out of this result was taken (it pays and leaves once)
+    bool reviving_ = false; // a revival of this panel was taken (it charges once)
 };

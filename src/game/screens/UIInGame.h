@@ -74,4 +74,5 @@ class UIInGame : public Component {
     static void SetShown(const Ref<Button>& button, bool shown);
 
     std::vector<Subscription> subscriptions_;
+    int countDownBeeped_ = 0; // the countdown number last announced by a beep
 };
