@@ -1,5 +1,5 @@
 // One save and one load of a GameData with 20 items in each of the eight lists: the
-// serialisation alone, and with the file on disk.
+// serialisation alone, with the file on disk, and the frame's share of a save in the background.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "game/data/GameDataCodec.h"
 #include "game/data/SaveFile.h"
+#include "game/data/SaveWriter.h"
 
 namespace {
 
@@ -69,6 +70,19 @@ void BM_SaveToDisk(benchmark::State& state) {
         SaveFile::SaveData("GameData", data);
 }
 BENCHMARK(BM_SaveToDisk);
+
+// What a save in the background costs the frame that asks for it: the snapshot's bytes and the
+// hand-over to the writer thread (compare BM_SaveToDisk, the same save on the frame).
+void BM_SaveOffTheFrame(benchmark::State& state) {
+    DataFolder folder;
+    GameData data = Sample();
+    const std::string path = SaveFile::FileNameToPath("GameData.gd");
+    for (auto _ : state)
+        SaveWriter::Instance().Post("GameData", path, SaveFile::Encode(data));
+    SaveWriter::Instance().Wait();
+    SaveWriter::Instance().TakeResults();
+}
+BENCHMARK(BM_SaveOffTheFrame);
 
 void BM_LoadFromDisk(benchmark::State& state) {
     DataFolder folder;

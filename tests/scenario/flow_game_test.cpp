@@ -98,7 +98,8 @@ TEST_F(GameRun, ALostRunShowsItsSurvivalTimeThenRestartsIntoPlay) {
     EXPECT_EQ(GameStateManager::LastState(), GameState::Restart);
     EXPECT_TRUE(StepUntil([this] { return Shown(Flow().inGameScreen->anim.get()); }, 1));
     EXPECT_FALSE(Shown(result->anim.get()));
-    // The HUD's clock runs again.
+    // The HUD's clock runs again, once the restarted run has counted down.
+    ASSERT_TRUE(StepUntil([this] { return Flow().inGameScreen->countDown < 1; }, 5));
     const float clock = Flow().inGameScreen->elapsedTime;
     engine->StepSeconds(1);
     EXPECT_GT(Flow().inGameScreen->elapsedTime, clock + 0.9f);

@@ -112,6 +112,8 @@ TEST_F(Screens, ALostRunShowsItsTimeRestartPlaysOnAndHomeLeadsBack) {
 
     ASSERT_TRUE(ClickWhenReady([result] { return result->restartButton.get(); }, 6));
     ASSERT_TRUE(StepUntilState(GameState::Play, 3));
+    // A restarted run counts down like any other before its clock runs.
+    ASSERT_TRUE(StepUntil([hud] { return hud->countDown < 1; }, 5));
     StepFor(2);
     EXPECT_EQ(State(), GameState::Play);
     EXPECT_GT(hud->elapsedTime, 1);

@@ -26,12 +26,17 @@ void PlayReport::Install(Engine& engine) {
         (*j)["bestSurvivalSeconds"] = stats->bestSurvivalSeconds;
         (*j)["totalSurvivalSeconds"] = stats->totalSurvivalSeconds;
         const UserData* user = DataManager::UserData();
+        (*j)["levelsWon"] = stats->levelsWon;
         (*j)["coins"] = user ? user->totalCoin() : 0;
+        (*j)["level"] = user ? user->level : 0;
+        (*j)["saves"] = DataManager::SaveCount();
         (*j)["state"] = GameStateName(GameStateManager::CurrentState());
     }));
 }
 
 void PlayReport::OnEnable() {
+    subscriptions_.push_back(
+        GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &PlayReport::OnGameStateChanged)));
     auto* bus = EventDispatcher::Instance();
     if (!bus) return;
     subscriptions_.push_back(bus->Subscribe<EventID::OnRestartGame>(this, &PlayReport::OnRestartGame));
@@ -46,6 +51,10 @@ void PlayReport::OnDisable() {
 void PlayReport::OnRestartGame() {
     // A revival carries on with the run it saves.
     if (GameStateManager::CurrentState() != GameState::RebornContinue) ++stats->runs;
+}
+
+void PlayReport::OnGameStateChanged(GameState current, GameState, const GameStateData&) {
+    if (current == GameState::Complete) ++stats->levelsWon;
 }
 
 void PlayReport::OnSetScore(float survivalTime) {

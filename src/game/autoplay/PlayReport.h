@@ -6,17 +6,21 @@
 
 #include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
+#include "game/core/GameState.h"
+#include "game/core/GameStateData.h"
 
 class Engine;
 
 // Counts what happened in the runs of this launch for the --report summary: runs started, deaths,
-// level targets reached, survival times, and at the end the coin balance and the final state.
+// level targets reached, won levels, survival times, and at the end the coin balance, the saved
+// level, the number of saves and the final state.
 class PlayReport : public Component {
   public:
     struct Stats {
         int64_t runs = 0;
         int64_t deaths = 0;
         int64_t levelsCompleted = 0;
+        int64_t levelsWon = 0; // runs that ended in Complete
         double bestSurvivalSeconds = 0;
         double totalSurvivalSeconds = 0;
     };
@@ -32,6 +36,7 @@ class PlayReport : public Component {
     void OnDisable() override;
 
   private:
+    void OnGameStateChanged(GameState current, GameState last, const GameStateData& data);
     void OnRestartGame();
     void OnSetScore(float survivalTime);
     void OnCompleteLevel(std::optional<bool> sequenceRunning);

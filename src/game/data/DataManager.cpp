@@ -16,6 +16,7 @@
 #include "game/data/CatalogueJson.h"
 #include "game/data/DataServices.h"
 #include "game/data/SaveFile.h"
+#include "game/data/SaveWriter.h"
 
 namespace {
 
@@ -219,15 +220,49 @@ void DataManager::Save(bool saveCloud) {
     Write(saveCloud);
 }
 
-void DataManager::Write(bool saveCloud) {
-    DataManager* dm = instance.get();
-    if (!dm || !gameData_ || !gameData_->user) return;
+void DataManager::SaveInBackground() {
+    if (!instance || !gameData_ || !gameData_->user) return;
+    if (SavingBlocked()) return;
+    if (retry_.Waiting(RealSeconds())) {
+        retryPending_ = true;
+        return;
+    }
+    // A file found unreadable is kept aside first; that happens once, on the frame.
+    if (SaveFile::NeedsKeepingAside(SaveName)) {
+        Write(false);
+        return;
+    }
     DateTime start = SystemClock::UtcNow();
     gameData_->user->LastTimeUpdate(SystemClock::Now());
-    dm->FillDecorations(*gameData_);
+    instance->FillDecorations(*gameData_);
+    // The snapshot is taken here, on the main thread; only its bytes travel.
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = SaveFile::Encode(*gameData_);
+    } catch (const std::exception& e) {
+        Reported(false, e.what());
+        return;
+    }
     Log::Info("ConvertData in " + Milliseconds(start) + "ms");
-    std::string failure;
-    if (SaveFile::SaveData(SaveName, *gameData_, &failure)) {
+    SaveWriter::Instance().Post(SaveName, SaveFile::FileNameToPath(std::string(SaveName) + ".gd"),
+                                std::move(bytes));
+}
+
+void DataManager::CollectBackgroundSaves() {
+    for (SaveWriter::Result& r : SaveWriter::Instance().TakeResults()) {
+        if (r.ok) {
+            if (r.existed)
+                Log::Info("[SaveData] Done: " + r.name + " " + SystemClock::Now().ToString() + "\n" + r.path);
+            else
+                Log::Info("[SaveData] Done: " + r.name + "\n" + r.path);
+        }
+        Reported(r.ok, r.error);
+    }
+}
+
+void DataManager::Reported(bool ok, const std::string& failure) {
+    if (ok) {
+        ++saveCount_;
         retryPending_ = false;
         if (retry_.Succeeded()) Log::Info("[SaveData] Saving works again: " + std::string(SaveName));
     } else {
@@ -237,6 +272,20 @@ void DataManager::Write(bool saveCloud) {
             Log::Error("[SaveData] Exception: " + std::string(SaveName) + " " + failure +
                        " (the game keeps its data and tries again)");
     }
+}
+
+void DataManager::Write(bool saveCloud) {
+    DataManager* dm = instance.get();
+    if (!dm || !gameData_ || !gameData_->user) return;
+    // An older save still on its way must not land after this one.
+    SaveWriter::Instance().Wait();
+    CollectBackgroundSaves();
+    DateTime start = SystemClock::UtcNow();
+    gameData_->user->LastTimeUpdate(SystemClock::Now());
+    dm->FillDecorations(*gameData_);
+    Log::Info("ConvertData in " + Milliseconds(start) + "ms");
+    std::string failure;
+    Reported(SaveFile::SaveData(SaveName, *gameData_, &failure), failure);
     Log::Info("SaveData in " + Milliseconds(start) + "ms");
     if (saveCloud) Log::Info("Save cloud is not implement!");
 }
@@ -246,6 +295,7 @@ std::optional<SaveFile::Blocked> DataManager::SavingBlocked() {
 }
 
 void DataManager::Update() {
+    if (instance == this) CollectBackgroundSaves();
     if (instance != this || !retry_.failing() || !retryPending_ || retry_.Waiting(RealSeconds())) return;
     retryPending_ = false;
     Write(false);
@@ -276,7 +326,16 @@ void DataManager::OnApplicationQuit() {
     if (saveOnQuit && !SavingBlocked()) Write(true);
 }
 
+void DataManager::OnDestroy() {
+    if (instance != this) return;
+    SaveWriter::Instance().Wait();
+    CollectBackgroundSaves();
+}
+
 void DataManager::Unload() {
+    SaveWriter::Instance().Wait();
+    SaveWriter::Instance().TakeResults();
+    saveCount_ = 0;
     gameData_.reset();
     levelAssetCopy_.reset();
     IsFirstTime = false;

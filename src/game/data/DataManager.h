@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Event.h"
@@ -64,6 +65,11 @@ class DataManager : public Component, public SingleInstance<DataManager> {
     // Loads unless data exists, then waits up to 5 s for it; starts fresh if it never came.
     static Routine DoLoad();
     static void Save(bool saveCloud);
+    // The same save without the file write on the frame: the data is taken now, the file is
+    // written on a thread of its own (the quit save waits for it and comes last).
+    static void SaveInBackground();
+    // Saves written this session (for the play report).
+    static int64_t SaveCount() { return saveCount_; }
     // Why this session does not save, when the save file could not be opened at load.
     static std::optional<SaveFile::Blocked> SavingBlocked();
     // True while writes fail and the next try waits for its pause.
@@ -78,6 +84,7 @@ class DataManager : public Component, public SingleInstance<DataManager> {
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Forgets the loaded data and the level copy (tests: a new process).
     static void Unload();
@@ -87,9 +94,12 @@ class DataManager : public Component, public SingleInstance<DataManager> {
     void FillDecorations(::GameData& data) const;
     void ApplyDecorations(const ::GameData& data);
     static void Write(bool saveCloud);
+    static void CollectBackgroundSaves();
+    static void Reported(bool ok, const std::string& failure);
 
     static inline RetryPause retry_;
     static inline bool retryPending_ = false; // a save waits for the next try
+    static inline int64_t saveCount_ = 0;
     static inline std::unique_ptr<::GameData> gameData_;
     static inline std::unique_ptr<::LevelAsset> levelAssetCopy_;
 };

@@ -124,6 +124,10 @@ bool SaveFile::SaveData(std::string_view fileName, const GameData& data, std::st
     }
 }
 
+bool SaveFile::NeedsKeepingAside(std::string_view fileName) {
+    return Unreadable().count(FileNameToPath(std::string(fileName) + ".gd")) > 0;
+}
+
 std::optional<GameData> SaveFile::LoadData(std::string_view fileName) {
     std::string name(fileName);
     std::string path = FileNameToPath(name + ".gd");

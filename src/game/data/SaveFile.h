@@ -37,6 +37,9 @@ class SaveFile {
     static bool SaveData(std::string_view fileName, const GameData& data, std::string* failure = nullptr);
     // Reads `fileName` + ".gd"; none (logged) when it is missing or cannot be read.
     static std::optional<GameData> LoadData(std::string_view fileName);
+    // True when the last load of `fileName` + ".gd" found it unreadable: the next save keeps it
+    // aside first (through SaveData).
+    static bool NeedsKeepingAside(std::string_view fileName);
     // Set when the last load of `fileName` + ".gd" found a file it could not open.
     static std::optional<Blocked> SavingBlocked(std::string_view fileName);
 

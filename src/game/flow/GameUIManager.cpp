@@ -374,9 +374,8 @@ void GameUIManager::ResumeGame(const GameStateData&) {
 void GameUIManager::RestartGame(const GameStateData&) {
     ShowScreen(inGameScreen);
     HideScreen(coinScreen);
-    // A restarted run is played, not left standing in Restart, where the HUD's clock, hearts and
-    // level progress do not move.
-    GameStateManager::Play();
+    // The restart button's OnRestartGame takes the run on into Play, once (every entry counts
+    // a play).
 }
 
 void GameUIManager::NextGame(const GameStateData&) {
@@ -403,6 +402,9 @@ void GameUIManager::GameOver(const GameStateData&) {
     HideScreen(inGameScreen);
     if (gameOverScreen) gameOverScreen->Show(GameState::GameOver, score);
     ShowScreen(coinScreen);
+    // A run's end is kept at once, not only at pause and quit (a won level saves on its result),
+    // and without holding up the frame that shows the result.
+    DataManager::SaveInBackground();
 }
 
 void GameUIManager::WaitingGameComplete(const GameStateData&) {
@@ -420,6 +422,8 @@ void GameUIManager::CompleteGame(const GameStateData&) {
 void GameUIManager::RebornContinueGame(const GameStateData&) {
     HideScreen(gameOverScreen);
     ShowScreen(inGameScreen);
+    // The result's coin bar would cover the HUD's hearts and clock.
+    HideScreen(coinScreen);
     if (GameStateManager::LastState() != GameState::GameOver) {
         GameStateManager::Init();
         StartRoutine(DoAutoPlay());
@@ -433,6 +437,7 @@ void GameUIManager::RebornContinueGame(const GameStateData&) {
 
 void GameUIManager::RebornCheckPointGame(const GameStateData&) {
     HideScreen(gameOverScreen);
+    HideScreen(coinScreen);
     GameStateManager::Init();
     StartRoutine(DoAutoPlay());
 }

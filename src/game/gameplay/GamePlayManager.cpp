@@ -23,6 +23,18 @@ constexpr float kRestartDelay = 1;
 template <EventID Id, class... V> void Post(V&&... param) {
     if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<Id>(std::forward<V>(param)...);
 }
+
+// Once a run is lost or won nothing more falls on it.
+bool RunIsOver() {
+    switch (GameStateManager::CurrentState()) {
+    case GameState::GameOver:
+    case GameState::WaitComplete:
+    case GameState::Complete:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 void GamePlayManager::OnEnable() {
@@ -52,6 +64,12 @@ void GamePlayManager::SpawnMap(int index, Transform* holder) {
 }
 
 void GamePlayManager::OnStartGame() {
+    if (restartPending_) {
+        // A restarted run keeps its character and begins to fall once the countdown is over.
+        restartPending_ = false;
+        StartSpawning();
+        return;
+    }
     if (isGameBegun) return;
     auto* user = DataManager::UserData();
     if (!user || user->TotalTimePlay() < 2) return;
@@ -62,13 +80,26 @@ void GamePlayManager::OnStartGame() {
     Vector3 at = playerSpawnTrasform ? playerSpawnTrasform->position() : Vector3{};
     GameObject* player = playerTemplate->Instantiate(&transform(), at);
     _playerClone = player->GetComponent<PlayerController>();
-    StartRoutine(DoSpawnMete(kRestartDelay));
+    StartSpawning();
     isGameBegun = true;
 }
 
 void GamePlayManager::OnRestartGame() {
+    const bool revival = GameStateManager::CurrentState() == GameState::RebornContinue;
     GameStateManager::Play();
-    StartRoutine(DoSpawnMete(kRestartDelay));
+    // A revival carries on with its run; a restart is a new run and waits for its countdown,
+    // which ends in OnStartGame.
+    if (revival || !isGameBegun)
+        StartSpawning();
+    else
+        restartPending_ = true;
+}
+
+// One meteorite routine at a time: a new run does not inherit the last one's rhythm.
+void GamePlayManager::StartSpawning() {
+    if (spawning_) StopRoutine(spawnRoutine_);
+    spawning_ = true;
+    spawnRoutine_ = StartRoutine(DoSpawnMete(kRestartDelay));
 }
 
 void GamePlayManager::OnSpawnBuff() {
@@ -89,7 +120,10 @@ Routine GamePlayManager::DoSpawnMete(float firstDelay) {
     isGameBegun = true;
     if (meteTemplates.empty()) co_return;
     for (;;) {
-        if (GameStateManager::CurrentState() == GameState::GameOver || isComplete) co_return;
+        if (RunIsOver() || isComplete) {
+            spawning_ = false;
+            co_return;
+        }
         DropFrom(meteTemplates, 0.5f);
         const float gap = Random::Range(0.1f, 0.5f);
         co_await Wait::Seconds(AssistSetting::IsOn() ? gap * AssistSetting::kSpawnIntervalScale : gap);
@@ -119,7 +153,7 @@ Routine GamePlayManager::DoCompleteLevel() {
 
     isComplete = false;
     Post<EventID::OnCompleteLevel>(false);
-    StartRoutine(DoSpawnMete(kRestartDelay));
+    if (!RunIsOver()) StartSpawning();
 
     if (bgCurrent && bgNext) {
         // The scroll may still owe its last step this frame; land it before moving the holders on.
@@ -138,6 +172,8 @@ Routine GamePlayManager::DoCompleteLevel() {
 
 void GamePlayManager::WaitComplete() {
     GameStateManager::WaitComplete();
+    // The level is won: what is still falling goes up in smoke.
+    Post<EventID::OnDestroyMete>();
 }
 
 void GamePlayManager::WaitGameOver() {

@@ -51,10 +51,14 @@ class GamePlayManager : public Component {
     void OnCompleteLevel(std::optional<bool> sequenceRunning);
     void OnSpawnBuff();
 
+    void StartSpawning();
     Routine DoSpawnMete(float firstDelay);
     Routine DoCompleteLevel();
     void SpawnMap(int index, Transform* holder);
     void DropFrom(const std::vector<PrefabPtr>& templates, float scale);
 
     std::vector<Subscription> subscriptions_;
+    RoutineHandle spawnRoutine_ = 0;
+    bool spawning_ = false;
+    bool restartPending_ = false; // a restart waits for the countdown's OnStartGame
 };

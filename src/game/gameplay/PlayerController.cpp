@@ -10,6 +10,7 @@
 #include "engine/time/Time.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameStateManager.h"
 #include "game/gameplay/AssistSetting.h"
 #include "game/gameplay/CameraShaker.h"
 #include "game/gameplay/Enemy.h"
@@ -104,7 +105,10 @@ void PlayerController::OnRestartGame() {
 void PlayerController::OnTriggerEnter2D(Collider2D& other) {
     GameObject& hit = other.gameObject();
     if (hit.CompareTag("Meteorite")) {
-        if (isDead || invulnerable_ > 0) return;
+        // A won run is over: nothing takes a life from it any more.
+        const GameState state = GameStateManager::CurrentState();
+        if (isDead || invulnerable_ > 0 || state == GameState::WaitComplete || state == GameState::Complete)
+            return;
         Enemy* enemy = hit.GetComponent<Enemy>();
         if (!enemy || enemy->isGround) return;
         Vibrate();

@@ -138,6 +138,7 @@ void UIGameOver::ShowResult(bool isWin) {
     SetShown(x5Button, false);
     SetShown(continueButton, false);
     status_ = UIAnimStatus::IsAnimationShow;
+    leaving_ = false;
 
     Ref<UIAnimation> panel = isWin ? animWin : animLose;
     Ref<UIGameOver> self(this);
@@ -176,7 +177,7 @@ void UIGameOver::ShowButtons(bool isWin) {
 }
 
 void UIGameOver::ShowWinButtons() {
-    DataManager::Save(false);
+    DataManager::SaveInBackground();
     if (backOrNextButton) {
         backOrNextButton->transform().localScale(Vector3::one());
         SetShown(backOrNextButton, true);
@@ -195,6 +196,8 @@ void UIGameOver::ShowWinButtons() {
                                            AdsManager::ShowNotice(e);
                                            return;
                                        }
+                                       // The result pays once, however the player leaves it.
+                                       if (!self || self->leaving_) return;
                                        Transform* from =
                                            self && self->x5Button ? &self->x5Button->transform() : nullptr;
                                        CoinManager::Add(bonus, from, nullptr);
@@ -228,9 +231,14 @@ void UIGameOver::ShowLoseButtons() {
 }
 
 void UIGameOver::OnBackOrNextClick() {
+    // Taps that come while the screen goes away pay nothing more.
+    if (leaving_) return;
+    leaving_ = true;
     const int goldEarn = GameStatisticsManager::goldEarn;
     Transform* from = txtCoin ? &txtCoin->transform() : nullptr;
     CoinManager::Add(goldEarn, from, nullptr);
+    // The coins are kept at once: a crash on the way to the menu must not take them.
+    if (goldEarn != 0) DataManager::SaveInBackground();
     Ref<UIGameOver> self(this);
     Hide([self] {
         if (!self) return;
@@ -245,15 +253,19 @@ void UIGameOver::OnBackOrNextClick() {
 }
 
 void UIGameOver::OnRestartClick() {
+    if (leaving_) return;
+    leaving_ = true;
     Ref<UIGameOver> self(this);
     Hide([self] {
         if (!self) return;
         Tween::DelayedCall(0.5f, [] {})->SetId(self->uiGameOverId);
-        if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnRestartGame>();
         self->rebornCount = 0;
         self->CheckToShowInterstitialAds("Restart", {});
+        // Restart first, so that level play's answer to OnRestartGame is the run's one entry
+        // into Play (a play is counted on every entry).
         GameStateManager::Restart();
-        // The run goes on in Play, where the HUD's clock, hearts and progress advance.
+        if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnRestartGame>();
+        // Without level play to answer, the run still goes on in Play.
         if (GameStateManager::CurrentState() == GameState::Restart) GameStateManager::Play();
     });
 }

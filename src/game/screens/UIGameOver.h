@@ -110,4 +110,6 @@ class UIGameOver : public Component, public SingleInstance<UIGameOver> {
     bool counting_ = false;
     bool newBest_ = false;
     float lastTime_ = 0;
+    bool leaving_ = false;  // a way out of this result was taken (it pays and leaves once)
+    bool reviving_ = false; // a revival of this panel was taken (it charges once)
 };

@@ -23,6 +23,7 @@
 
 void UIGameOver::ShowContinue() {
     status_ = UIAnimStatus::IsAnimationShow;
+    reviving_ = false;
     if (GameConfig* config = DataManager::GameConfig()) rebornType = config->rebornType;
 
     SetShown(rebornByFreeButton, false);
@@ -143,7 +144,7 @@ void UIGameOver::OnRebornAdsClick() {
 }
 
 void UIGameOver::OnRebornCoinClick() {
-    if (CoinManager::totalCoin() < rebornByCoinTotalCost) return;
+    if (reviving_ || CoinManager::totalCoin() < rebornByCoinTotalCost) return;
     CoinManager::Add(-rebornByCoinTotalCost, nullptr, nullptr);
     Revive();
 }
@@ -153,6 +154,9 @@ void UIGameOver::OnRebornDiamondClick() {
 }
 
 void UIGameOver::Revive() {
+    // A second tap while the panel goes away neither charges nor revives again.
+    if (reviving_) return;
+    reviving_ = true;
     StopAllRoutines();
     counting_ = false;
     UIToast::Hide();

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
@@ -101,6 +102,12 @@ void UIInGame::Update() {
         // The frame that crosses below one second still shows 1: the text reads 3, 2, 1.
         const int left = std::max(1, static_cast<int>(std::floor(std::fmod(countDown, 60.0f))));
         if (countDownTxt) countDownTxt->text = Format("{0}", left);
+        if (countDown < 1) {
+            SoundManager::Play("sfx_go");
+        } else if (left <= 3 && left != countDownBeeped_) {
+            countDownBeeped_ = left;
+            SoundManager::Play("sfx_countdown");
+        }
         return;
     }
 
@@ -200,6 +207,10 @@ void UIInGame::OnGameStateChanged(GameState current, GameState, const GameStateD
         SetShown(resumeButton, true);
         SetShown(backButton, true);
         break;
+    case GameState::Ready:
+        // Content preparation made a new run: it starts from scratch like a restart.
+        ResetRun();
+        break;
     case GameState::Play:
         SetShown(playButton, false);
         SetShown(resumeButton, false);
@@ -220,10 +231,17 @@ void UIInGame::OnSetHeart(int lives) {
         if (_heart[lives]) _heart[lives]->LoseHeart();
         return;
     }
+    // The run is over already (a won run cannot turn into a loss).
+    const GameState state = GameStateManager::CurrentState();
+    if (state == GameState::WaitComplete || state == GameState::Complete) return;
     score = elapsedTime;
     if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnSetScore>(score);
     if (_heart[0]) _heart[0]->LoseHeart();
-    GameStateManager::WaitGameOver();
+    // A run that reached a level target is won when its last life goes.
+    if (levelCurrent > 0)
+        GameStateManager::WaitComplete();
+    else
+        GameStateManager::WaitGameOver();
 }
 
 void UIInGame::OnHitBuff(int lives) {
@@ -239,12 +257,16 @@ void UIInGame::OnRestartGame() {
     if (GameStateManager::CurrentState() != GameState::RebornContinue) ResetRun();
 }
 
-// A new run is scored on its own: its clock, heart rhythm and level targets start over.
+// A new run is scored on its own: its clock, heart rhythm, experience and level targets start
+// over, and it counts down before anything falls.
 void UIInGame::ResetRun() {
     elapsedTime = 0;
     timerSpawnBuff = 0;
     levelCurrent = 0;
     expCurrent = 0;
+    countDown = 4;
+    countDownBeeped_ = 0;
+    if (UserData* user = DataManager::UserData()) user->totalExp(0);
     expCummulativeCurrent = CurrentTarget();
     shownTarget_ = expCummulativeCurrent;
     targetStep_ = 0;
@@ -260,6 +282,7 @@ void UIInGame::OnNewGame() {
     minutes = 0;
     levelCurrent = 0;
     countDown = 4;
+    countDownBeeped_ = 0;
     if (_timesTxt) _timesTxt->text = ScreenText::FormatTime(0);
     if (progress) progress->fillAmount = 0;
     if (exp) exp->text = Format("0/{0}", expCummulativeCurrent);

@@ -83,5 +83,6 @@ class UIInGame : public Component {
     float bannerLeft_ = 0;
     // The target as the text shows it: it counts up to a new goal instead of jumping there.
     float shownTarget_ = 0;
-    float targetStep_ = 0; // per second, set when a new goal appears
+    float targetStep_ = 0;    // per second, set when a new goal appears
+    int countDownBeeped_ = 0; // the countdown number last announced by a beep
 };
