@@ -72,6 +72,7 @@ class UIInGame : public Component {
     void ShowTime();
     void ShowProgress();
     static void SetShown(const Ref<Button>& button, bool shown);
+    void ShowLevel();
 
     std::vector<Subscription> subscriptions_;
 };
