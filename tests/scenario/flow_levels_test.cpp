@@ -7,8 +7,8 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/world/RenderSystem.h"
 #include "game/core/EventDispatcher.h"
@@ -169,6 +169,9 @@ TEST_F(LevelFlow, ArrowKeysWalkTheLevelsAndReturnPicksOne) {
     EXPECT_TRUE(StepUntil([] { return LevelsStatus() == UIAnimStatus::IsHide; }, 2));
     ASSERT_TRUE(StepUntil([] { return Hud()->countDown < 1 && State() == GameState::Play; }, 10));
     EXPECT_EQ(Gameplay()->FirstSkin(), 3);
+    Menu().Ins_BtnLevelSelectClick(); // only the menu opens it
+    StepFor(0.5);
+    EXPECT_EQ(LevelsStatus(), UIAnimStatus::IsHide);
 }
 
 TEST_F(LevelFlow, ALockedLevelOnlySaysSo) {
@@ -219,7 +222,8 @@ TEST_F(LevelFlow, TheHudBadgeMovesUpAtEveryTargetAndTheResultAndMenuShowTheLevel
 
     // The result names the level to play next, and so does the menu afterwards.
     EventDispatcher::Instance()->PostEvent<EventID::OnSetHeart>(0);
-    ASSERT_TRUE(StepUntil([] { return State() == GameState::GameOver || State() == GameState::Complete; }, 5));
+    ASSERT_TRUE(
+        StepUntil([] { return State() == GameState::GameOver || State() == GameState::Complete; }, 5));
     StepFor(1);
     // Lost, level 3 is still to play; won, the replay moves on to level 4.
     const std::string shown = State() == GameState::GameOver ? "3" : "4";
