@@ -1,6 +1,7 @@
 // The main screen with its tutorial hint, the coin bar, and the menu's smaller screens: the
 // tutorial checklist, the score panel and the level selection.
 #include <memory>
+#include <string>
 
 #include "content/root/RootScreens.h"
 #include "content/root/UiKit.h"
@@ -49,7 +50,7 @@ const PrefabPtr& LevelButtonTemplate() {
     static const PrefabPtr prefab = std::make_shared<Prefab>(
         "LevelButton",
         [](GameObject& root) {
-            root.rectTransform()->sizeDelta({150, 150});
+            root.rectTransform()->sizeDelta({144, 144});
             Image* image = AddImage(&root, "level_button_unlocked");
             auto* button = root.AddComponent<Button>();
             button->targetGraphic = image;
@@ -101,6 +102,20 @@ void BuildAssistSwitch(GameObject* root) {
     widget->toggle = toggle;
     widget->status = localized;
     holder->SetActive(true);
+}
+
+// Beside the level label: a small grid of level buttons on a round button opens the level
+// selection.
+void BuildLevelsButton(GameObject* root, UIMainScreen* screen) {
+    Button* levels = Round(root, "LevelsButton", "purple", Bottom, 132, {382, 304}, "");
+    GameObject* face = Face(levels);
+    const char* cells[] = {"level_button_unlocked", "level_button_unlocked", "level_button_current",
+                           "level_button_locked"};
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 at{i % 2 == 0 ? -25.0f : 25.0f, i < 2 ? 25.0f : -25.0f};
+        Sprite(face, "Cell" + std::to_string(i), cells[i], Center, {52, 52}, at)->raycastTarget = false;
+    }
+    OnClick(levels, [screen] { screen->Ins_BtnLevelSelectClick(); });
 }
 
 } // namespace
@@ -157,6 +172,7 @@ UIMainScreen* BuildMainScreen(GameObject* canvas) {
     LabelStyle level;
     level.size = 64;
     screen->levelText = Label(&ribbon->gameObject(), "Level", "Level 1", Center, {380, 90}, {0, 8}, level);
+    BuildLevelsButton(root, screen);
 
     Button* play = Pill(root, "PlayButton", "green", Bottom, {560, 190}, {0, 92}, "ui_main_play", "Play",
                         "icon_play", 82);
@@ -286,8 +302,9 @@ void BuildLevelSelection(GameObject* canvas) {
     rt->sizeDelta({0, 0});
     rt->anchoredPosition({0, 0});
     auto* grid = content->AddComponent<GridLayoutGroup>();
-    grid->cellSize = {150, 150};
-    grid->spacing = {24, 24};
+    // Seven rows and a sliver of the eighth: the cut row tells that the list scrolls.
+    grid->cellSize = {144, 144};
+    grid->spacing = {26, 22};
     grid->padding = {28, 28, 20, 20};
     grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = 5;
@@ -297,9 +314,10 @@ void BuildLevelSelection(GameObject* canvas) {
     scroll->viewport = view->rectTransform();
     screen->stagesRect = rt;
     screen->pyramidStagesRect = rt;
+    screen->scroll = scroll;
 
     Button* back = Round(card, "BackButton", "blue", TopLeft, 120, {-30, 40}, "icon_back");
-    OnClick(back, [anim] { anim->Hide(); });
+    OnClick(back, [screen] { screen->Back(); });
     anim->m_StartEvent.Add({screen, [screen] { screen->FillData(); }});
 }
 

@@ -57,6 +57,7 @@ class GameObject : public Object {
     }
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -109,6 +110,12 @@ template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool incl
         for (auto* t : SceneDetail::ObjectOf(child).GetComponentsInChildren<T>(includeInactive))
             out.push_back(t);
     return out;
+}
+
+template <class T> T* GameObject::GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = SceneDetail::ParentOf(*o))
+        if (auto* c = o->GetComponent<T>()) return c;
+    return nullptr;
 }
 
 template <class T> T* Component::GetComponent() const {

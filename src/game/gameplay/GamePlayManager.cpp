@@ -1,5 +1,6 @@
 #include "game/gameplay/GamePlayManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 #include "game/data/DataManager.h"
 #include "game/gameplay/AssistSetting.h"
 #include "game/gameplay/Map.h"
+#include "game/gameplay/ModelView.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/ScreenRange.h"
 
@@ -47,10 +49,43 @@ void GamePlayManager::OnEnable() {
         subscriptions_.push_back(bus->Subscribe<EventID::OnSpawnBuff>(this, &GamePlayManager::OnSpawnBuff));
     }
     rangeDrop = ScreenRange::Scaled(refMoveRange, refScreenRatio);
-    idMap = 0;
     if (map.size() < 2) Log::Warning("[GamePlayManager] the map table needs at least 2 sections");
-    SpawnMap(0, bgCurrent.get());
-    SpawnMap(1, bgNext.get());
+    StartAtLevel(LevelToPlay());
+}
+
+int GamePlayManager::LevelToPlay() {
+    if (DataManager::selectedLevel >= 0) return DataManager::selectedLevel;
+    UserData* user = DataManager::UserData();
+    // A damaged save may hold a negative level; it plays as the first.
+    return user ? std::max(user->level, 0) : 0;
+}
+
+void GamePlayManager::StartAtLevel(int levelIndex) {
+    levelIndex = std::max(levelIndex, 0);
+    firstSkin_ = levelIndex;
+    if (_playerClone)
+        if (auto* view = _playerClone->gameObject().GetComponentInChildren<ModelView>())
+            view->StartOnSkin(levelIndex);
+
+    if (bgCurrent && bgNext) {
+        // A scroll still running belongs to the run that ended.
+        Tween::Kill(static_cast<const Object*>(bgCurrent.get()));
+        Tween::Kill(static_cast<const Object*>(bgNext.get()));
+        if (!currentHome_) currentHome_ = bgCurrent->position();
+        for (Transform* holder : {bgCurrent.get(), bgNext.get()})
+            while (holder->childCount() > 0)
+                ObjectPool::Recycle(&holder->GetChild(0)->gameObject());
+        bgCurrent->position(*currentHome_);
+        bgNext->position(offSetMap);
+    }
+
+    // The completion sequence goes on from here as from the first section: idMap names the
+    // section shown, except that the last one is followed by section 1, as when the cycle wraps.
+    const int n = static_cast<int>(map.size());
+    const int first = n > 0 ? levelIndex % n : 0;
+    idMap = first + 1 < n ? first : 0;
+    SpawnMap(first, bgCurrent.get());
+    SpawnMap(idMap + 1, bgNext.get());
 }
 
 void GamePlayManager::OnDisable() {
@@ -86,6 +121,8 @@ void GamePlayManager::OnStartGame() {
 
 void GamePlayManager::OnRestartGame() {
     const bool revival = GameStateManager::CurrentState() == GameState::RebornContinue;
+    // A restart is a new run of the same level: its first map section and skin again.
+    if (!revival && isGameBegun && !isComplete) StartAtLevel(LevelToPlay());
     GameStateManager::Play();
     // A revival carries on with its run; a restart is a new run and waits for its countdown,
     // which ends in OnStartGame.

@@ -41,6 +41,15 @@ class GamePlayManager : public Component {
     void WaitComplete();
     void WaitGameOver();
 
+    // The zero-based level a run starts at: the one picked on the level selection, else the
+    // frontier (the next level not yet completed).
+    static int LevelToPlay();
+    // Opens a run on the level's own map section and skin; the five of each cycle with the
+    // level. Safe to call again on a restart: the sections shown so far are put away.
+    void StartAtLevel(int levelIndex);
+    // The level whose skin the character wears at the run's start.
+    int FirstSkin() const { return firstSkin_; }
+
   protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -61,4 +70,6 @@ class GamePlayManager : public Component {
     RoutineHandle spawnRoutine_ = 0;
     bool spawning_ = false;
     bool restartPending_ = false; // a restart waits for the countdown's OnStartGame
+    int firstSkin_ = 0;
+    std::optional<Vector3> currentHome_; // where the visible section's holder rests
 };

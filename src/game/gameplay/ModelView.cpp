@@ -1,7 +1,10 @@
 #include "game/gameplay/ModelView.h"
 
+#include <algorithm>
+
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "game/core/EventDispatcher.h"
+#include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/PlayerController.h"
 
 void ModelView::Awake() {
@@ -13,11 +16,22 @@ void ModelView::OnEnable() {
         subscriptions_.push_back(bus->Subscribe<EventID::OnSetAnimPlayer>(this, &ModelView::OnSetAnimPlayer));
         subscriptions_.push_back(bus->Subscribe<EventID::OnChangeSkin>(this, &ModelView::OnChangeSkin));
     }
-    if (skeleton) skeleton->SetSkin("B0");
+    // Level play creates the character under itself; the run's level picks the first skin.
+    if (auto* gm = gameObject().GetComponentInParent<GamePlayManager>()) firstSkin_ = gm->FirstSkin();
+    if (skeleton) skeleton->SetSkin(SkinName(firstSkin_));
+}
+
+void ModelView::StartOnSkin(int levelIndex) {
+    firstSkin_ = std::max(levelIndex, 0);
+    if (skeleton) skeleton->SetSkin(SkinName(firstSkin_));
 }
 
 void ModelView::OnDisable() {
     subscriptions_.clear();
+}
+
+std::string ModelView::SkinName(int64_t levelIndex) {
+    return "B" + std::to_string(std::max<int64_t>(levelIndex, 0) % LevelSkins);
 }
 
 bool ModelView::Dead() const {
@@ -48,5 +62,5 @@ void ModelView::OnSetAnimPlayer(const std::string& t) {
 
 void ModelView::OnChangeSkin(int level) {
     if (!skeleton) return;
-    skeleton->SetSkin("B" + std::to_string(level));
+    skeleton->SetSkin(SkinName(int64_t{firstSkin_} + level));
 }

@@ -7,6 +7,7 @@
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/screens/ScreenText.h"
+#include "game/screens/UIMainScreen.h"
 #include "game/ui/toast/UIToast.h"
 
 namespace {
@@ -33,5 +34,11 @@ void SelectLevelButton::OnClick() {
     }
     DataManager::selectedLevel = levelIndex < frontier ? levelIndex : -1;
     if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnSelectLevel>();
-    GameStateManager::LoadGame();
+    // From the menu a picked level starts as Play does: a fresh run, and the tutorial hint a
+    // new player has to acknowledge before the first run begins.
+    UIMainScreen* menu = UIMainScreen::instance.get();
+    if (menu && GameStateManager::CurrentState() == GameState::Idle)
+        menu->Ins_BtnPlayClick();
+    else
+        GameStateManager::LoadGame();
 }

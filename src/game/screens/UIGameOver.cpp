@@ -1,6 +1,7 @@
 #include "game/screens/UIGameOver.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -18,6 +19,7 @@
 #include "game/data/DataManager.h"
 #include "game/economy/CoinManager.h"
 #include "game/gameplay/AssistSetting.h"
+#include "game/gameplay/GamePlayManager.h"
 #include "game/screens/ScreenText.h"
 #include "game/screens/UIConfetti.h"
 #include "game/ui/toast/UIToast.h"
@@ -128,7 +130,10 @@ void UIGameOver::ShowResult(bool isWin) {
     const int goldEarn = GameStatisticsManager::goldEarn;
     if (txtCoin)
         if (Transform* line = txtCoin->transform().parent()) line->gameObject().SetActive(isWin);
-    if (txtLevel) txtLevel->text = Format(ScreenText::Tr("ui_result_level", "LEVEL {0}"), UserLevel() + 1);
+    // The level the next run starts (raised already by a win); widened, as INT_MAX may be saved.
+    if (txtLevel)
+        txtLevel->text = Format(ScreenText::Tr("ui_result_level", "LEVEL {0}"),
+                                static_cast<int64_t>(GamePlayManager::LevelToPlay()) + 1);
     if (txtCoin) txtCoin->text = isWin ? Format("+{0}", goldEarn) : "0";
     ShowRunLines(isWin);
     LogRunEnd(isWin);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -16,9 +17,11 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
+#include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/Heart.h"
 #include "game/screens/ScreenText.h"
 #include "game/screens/UIConfetti.h"
+#include "game/screens/UIInfo.h"
 #include "game/ui/toast/PopupMes.h"
 #include "game/ui/toast/UIToast.h"
 
@@ -132,6 +135,7 @@ void UIInGame::Update() {
             bus->PostEvent<EventID::OnCompleteLevel>(std::nullopt);
             bus->PostEvent<EventID::OnChangeSkin>(levelCurrent);
         }
+        ShowLevel();
         if (confettiBlastParticles) confettiBlastParticles->Play();
         if (confettiBlastParticlesx2) confettiBlastParticlesx2->Play();
         ShowBanner();
@@ -216,10 +220,19 @@ void UIInGame::OnGameStateChanged(GameState current, GameState, const GameStateD
         SetShown(resumeButton, false);
         SetShown(backButton, false);
         if (touchPanel) touchPanel->SetActive(false);
+        ShowLevel();
         break;
     default:
         break;
     }
+}
+
+// The badge counts on from the level the run started at, one up at every target reached.
+void UIInGame::ShowLevel() {
+    UIInfo* info = GetComponent<UIInfo>();
+    if (!info || !info->levelTxt) return;
+    const int64_t level = int64_t{GamePlayManager::LevelToPlay()} + std::max(levelCurrent, 0) + 1;
+    info->levelTxt->text = Format("{0}", level);
 }
 
 void UIInGame::OnSetHeart(int lives) {

@@ -78,6 +78,7 @@ class UIInGame : public Component {
     void AdvanceBanner(float dt);
     void AdvanceShownTarget(float dt);
     static void SetShown(const Ref<Button>& button, bool shown);
+    void ShowLevel();
 
     std::vector<Subscription> subscriptions_;
     float bannerLeft_ = 0;

@@ -6,8 +6,10 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
+#include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/fsm/IAnimator.h"
 #include "game/screens/ScreenText.h"
+#include "game/screens/UILevelSelection.h"
 
 void UIMainScreen::Awake() {
     RegisterInstance();
@@ -26,9 +28,9 @@ void UIMainScreen::Show(Action onStart, Action onCompleted) {
         [self, onStart] {
             if (onStart) onStart();
             if (!self || !self->levelText) return;
-            UserData* user = DataManager::UserData();
-            // Widened first: a saved level of INT_MAX must not overflow.
-            int64_t shown = static_cast<int64_t>(user ? user->level : 0) + 1;
+            // The level Play starts: a picked one, else the frontier. Widened first: a saved
+            // level of INT_MAX must not overflow.
+            int64_t shown = static_cast<int64_t>(GamePlayManager::LevelToPlay()) + 1;
             self->levelText->text = Format(ScreenText::Tr("ui_main_level", "Level {0}"), shown);
         },
         onCompleted, true);
@@ -50,6 +52,14 @@ void UIMainScreen::Ins_BtnPlayClick() {
     if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnRestartGame>();
     if (user) user->totalExp(0);
     GameStateManager::LoadGame();
+}
+
+void UIMainScreen::Ins_BtnLevelSelectClick() {
+    if (GameStateManager::CurrentState() != GameState::Idle) return;
+    UILevelSelection* levels = UILevelSelection::instance.get();
+    if (!levels) return;
+    Hide();
+    levels->Show();
 }
 
 void UIMainScreen::Ins_BtnTutorialOnClick() {

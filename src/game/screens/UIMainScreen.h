@@ -10,8 +10,8 @@
 class IAnimator;
 class Text;
 
-// The menu shown while the game is Idle: the level to play, Play, the shop, the lucky wheel, a
-// random gift, and a tutorial hint on the first plays.
+// The menu shown while the game is Idle: the level to play, Play, the level selection, the shop,
+// the lucky wheel, a random gift, and a tutorial hint on the first plays.
 class UIMainScreen : public Component, public SingleInstance<UIMainScreen> {
   public:
     Ref<UIAnimation> anim;
@@ -26,6 +26,8 @@ class UIMainScreen : public Component, public SingleInstance<UIMainScreen> {
     void Hide();
 
     void Ins_BtnPlayClick();
+    // Only while Idle: the level selection comes in and stands in for this screen.
+    void Ins_BtnLevelSelectClick();
     void Ins_BtnTutorialOnClick();
     void Ins_BtnShopClick();
     void Ins_BtnLuckySpinClick();
