@@ -107,6 +107,11 @@ TEST_F(Menu, TheLevelLabelFollowsEveryInit) {
     EXPECT_EQ(label->text, "1");
     GameStateManager::Init();
     EXPECT_EQ(label->text, "12");
+    DataManager::selectedLevel = 4; // a picked level is the one the run plays
+    GameStateManager::Play();
+    GameStateManager::Init();
+    EXPECT_EQ(label->text, "5");
+    DataManager::selectedLevel = -1;
 }
 
 TEST_F(Menu, EachCycleOneDreamerDreamsAndTheBubbleGoes) {

@@ -4,6 +4,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
+#include "game/gameplay/GamePlayManager.h"
 
 void UIInfo::OnEnable() {
     stateChanged_ =
@@ -17,8 +18,9 @@ void UIInfo::OnDisable() {
 void UIInfo::OnGameStateChanged(GameState current, GameState, const GameStateData&) {
     if (current != GameState::Init) return;
     try {
-        UserData* user = DataManager::UserData();
-        if (levelTxt && user) levelTxt->text = Format("{0}", static_cast<int64_t>(user->level) + 1);
+        // The level this run plays: the picked one, else the frontier (the HUD's badge agrees).
+        if (levelTxt && DataManager::UserData())
+            levelTxt->text = Format("{0}", static_cast<int64_t>(GamePlayManager::LevelToPlay()) + 1);
     } catch (...) {
         // A label that cannot be written must not stop the run from starting.
     }
