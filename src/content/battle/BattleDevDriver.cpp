@@ -50,7 +50,7 @@ void BattleDevDriver::Update() {
     if (user->totalExp() >= target) {
         ++levelCurrent;
         Post<EventID::OnCompleteLevel>(std::nullopt);
-        Post<EventID::OnChangeSkin>(std::min(levelCurrent, 4));
+        Post<EventID::OnChangeSkin>(levelCurrent); // skins cycle past the last
         user->totalExp(0);
     }
 }
