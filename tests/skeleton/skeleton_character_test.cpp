@@ -75,6 +75,21 @@ TEST(CharacterSkeleton, LoopsAreSeamlessAndTheFallEndsOnTheGround) {
     EXPECT_EQ(*end.slots[data->FindSlot("eyes")].attachment, "eyes_hurt");
 }
 
+TEST(CharacterSkeleton, TheHurtFaceChangesOnlyTheFace) {
+    // A hit lays it over whatever the body is doing, so it must not move a bone.
+    auto data = Character();
+    ASSERT_TRUE(data->FindAnimation("hurt"));
+    auto hurt = PoseAt(data, "hurt", 0.2f);
+    EXPECT_EQ(*hurt.slots[data->FindSlot("eyes")].attachment, "eyes_hurt");
+    EXPECT_EQ(*hurt.slots[data->FindSlot("mouth")].attachment, "mouth_sad");
+    const SkeletonLocalPose rest = SkeletonPose(data).local;
+    for (size_t b = 0; b < rest.bones.size(); ++b) {
+        EXPECT_EQ(hurt.bones[b].rotation, rest.bones[b].rotation) << data->bones[b].name;
+        EXPECT_EQ(hurt.bones[b].x, rest.bones[b].x) << data->bones[b].name;
+        EXPECT_EQ(hurt.bones[b].y, rest.bones[b].y) << data->bones[b].name;
+    }
+}
+
 TEST(CharacterSkeleton, FacesLeftUntilFlippedSoTheRunFlipFacesTheWayItMoves) {
     // The game turns the run's flip on and faces left by a negative x scale.
     auto data = Character();
