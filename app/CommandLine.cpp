@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -73,7 +74,8 @@ const char* UsageText() {
            "  --autoplay              let the built-in player play\n"
            "  --scene NAME            run a developer scene on its own (gallery, ui-demo, battle)\n"
            "  --screenshot FILE@SEC   write the frame at that game time as PNG (repeatable; SEC\n"
-           "                          within --duration)\n"
+           "                          within --duration; a headless run without one ends after\n"
+           "                          its last screenshot)\n"
            "  --report FILE           write a JSON summary at exit\n"
            "  --log-level LEVEL       console level: log, warning, error, exception\n"
            "  --help                  show this help\n"
@@ -166,6 +168,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.error = "unknown option " + Shown(a);
         }
     }
+    // Nobody can close a headless run: without a duration of its own it ends with its last picture.
+    if (cl.error.empty() && o.headless && o.duration < 0)
+        for (const auto& shot : o.screenshots)
+            o.duration = std::max(o.duration, shot.second);
     // The run would end before such a frame, and say nothing about the missing picture.
     if (cl.error.empty() && o.duration >= 0)
         for (const auto& [file, at] : o.screenshots)

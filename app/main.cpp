@@ -8,6 +8,8 @@
 #include "content/Content.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Application.h"
+#include "game/data/DataServices.h"
+#include "game/ui/manager/UIManager.h"
 
 namespace {
 int Refuse(const std::string& line) {
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
     // A developer scene runs on its own: the game's root would swap it out for the menu.
     if (!options.extraScene.empty()) options.rootScene = "DeveloperRoot";
     RegisterContent();
+    // The save's version stamps use the build number the boot compares them with.
+    DataServices::bundleVersion = [] { return UIManager::BundleVersion(); };
     Engine engine(options);
     if (lock == FolderLock::Unavailable) Log::Warning(lockLine);
     AttachRuntimeSystems(engine, cl.game);

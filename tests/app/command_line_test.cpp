@@ -118,6 +118,28 @@ TEST(CommandLine, KeepsTheValuesItAccepts) {
     EXPECT_EQ(cl.options.report, "r.json");
 }
 
+// Nobody closes a headless run: without --duration it ends with its last screenshot. A windowed
+// run, or one with a duration of its own, keeps going as asked.
+TEST(CommandLine, AHeadlessRunWithScreenshotsEndsAfterTheLast) {
+    const struct {
+        std::vector<std::string> args;
+        double duration;
+    } cases[] = {
+        {{"--headless", "--screenshot", "a.png@3", "--screenshot", "b.png@1.5"}, 3},
+        {{"--screenshot", "a.png@3", "--headless"}, 3},
+        {{"--headless", "--screenshot", "a.png@0"}, 0},
+        {{"--headless", "--duration", "8", "--screenshot", "a.png@3"}, 8},
+        {{"--screenshot", "a.png@3"}, -1},
+        {{"--headless"}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Join(c.args));
+        CommandLine cl = ParseCommandLine(c.args);
+        ASSERT_EQ(cl.error, "");
+        EXPECT_DOUBLE_EQ(cl.options.duration, c.duration);
+    }
+}
+
 TEST(CommandLine, GameFlagsGoToTheGameNotTheEngine) {
     CommandLine plain = ParseCommandLine({});
     EXPECT_EQ(plain.game.lang, "");

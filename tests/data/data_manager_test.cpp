@@ -27,6 +27,7 @@
 #include "game/data/GameDataJson.h"
 #include "game/data/SaveFile.h"
 #include "game/flow/SaveNotice.h"
+#include "game/ui/manager/UIManager.h"
 #include "support/engine_fixture.h"
 #include "support/plain_user.h"
 
@@ -120,8 +121,10 @@ TEST_F(DataManagerTest, RelaunchCountsSessionsAfterFifteenMinutes) {
     EXPECT_EQ(DataManager::UserData()->totalCoin(), 250);
     EXPECT_EQ(DataManager::UserData()->Session(), 1);
     EXPECT_FALSE(DataManager::IsFirstTime);
-    EXPECT_EQ(DataManager::UserData()->VersionInstall(), Application::buildNumber());
-    EXPECT_EQ(DataManager::UserData()->VersionCurrent(), Application::buildNumber());
+    // Stamped with the build number the boot compares them with: a fresh install is not an update.
+    EXPECT_EQ(DataManager::UserData()->VersionInstall(), UIManager::BundleVersion());
+    EXPECT_EQ(DataManager::UserData()->VersionCurrent(), UIManager::BundleVersion());
+    EXPECT_NE(UIManager::BundleVersion(), Application::buildNumber());
     DataManager::Save(false);
 
     Relaunch(TimeSpan::FromMinutes(15));
@@ -240,6 +243,36 @@ TEST_F(DataManagerTest, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {
     EXPECT_EQ(ReadBytes(SavePath() + ".corrupt-1"), original);
 }
 
+// A save damaged on every launch keeps only its three latest copies, numbered oldest first.
+TEST_F(DataManagerTest, OnlyTheLastThreeUnreadableCopiesAreKept) {
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        NewProcess(TimeSpan::FromMinutes(1));
+        WriteFile("junk " + std::to_string(k));
+        LogCapture log;
+        Launch();
+        DataManager::Save(false);
+        const int kept = std::min(k, 3);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                                 "[SaveData] Kept the unreadable GameData.gd as GameData.gd.corrupt-" +
+                                     std::to_string(kept)));
+        for (int n = 1; n <= kept; ++n)
+            EXPECT_EQ(ReadBytes(SavePath() + ".corrupt-" + std::to_string(n)),
+                      "junk " + std::to_string(k - kept + n));
+        EXPECT_FALSE(fs::exists(SavePath() + ".corrupt-" + std::to_string(kept + 1)));
+        EXPECT_NO_THROW(SaveFile::ReadFile(SavePath()));
+    }
+    std::ofstream(SavePath() + ".corrupt-02") << "mine too"; // not a name the game numbers
+    NewProcess(TimeSpan::FromMinutes(1));
+    WriteFile("junk 6");
+    Launch();
+    DataManager::Save(false);
+    EXPECT_EQ(ReadBytes(SavePath() + ".corrupt-02"), "mine too");
+    EXPECT_EQ(ReadBytes(SavePath() + ".corrupt-3"), "junk 6");
+    EXPECT_EQ(ReadBytes(SavePath() + ".corrupt-2"), "junk 5");
+    EXPECT_EQ(ReadBytes(SavePath() + ".corrupt-1"), "junk 4");
+}
+
 TEST_F(DataManagerTest, AFailedWriteKeepsTheOldFile) {
     Launch();
     DataManager::UserData()->totalCoin(10);
@@ -270,6 +303,37 @@ TEST_F(DataManagerTest, DoLoadRunsOnceAndReturns) {
     dm->StartRoutine(DataManager::DoLoad());
     engine().StepFrames(2);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "GameData not NULL"));
+}
+
+// A load that fails outright still gives a first launch: one session, the first play counted
+// (the tutorial is asked for once), one OnLoaded, and the wait ends after 5 s of frames.
+TEST_F(DataManagerTest, DoLoadFallbackTakesTheFirstLaunchSteps) {
+    Launch();
+    DataManager::Save(false);
+    NewProcess(TimeSpan::FromMinutes(1));
+    DataServices::bundleVersion = []() -> int { throw std::runtime_error("no build number"); };
+    int loaded = 0;
+    struct Counter {
+        int* n;
+        void On(GameData*) { ++*n; }
+    } counter{&loaded};
+    DataManager::OnLoaded += Delegate<void(GameData*)>(&counter, &Counter::On);
+    LogCapture log;
+    DataManager* dm = GameObject::Create("DataManager")->AddComponent<DataManager>();
+    dm->StartRoutine(DataManager::DoLoad());
+    engine().StepFrames(4 * 60);
+    EXPECT_EQ(DataManager::UserData(), nullptr);
+    engine().StepFrames(90);
+    DataServices::bundleVersion = nullptr;
+    DataManager::OnLoaded -= Delegate<void(GameData*)>(&counter, &Counter::On);
+    ASSERT_NE(DataManager::UserData(), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Exception, "no build number"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "GameData did not load: starting with fresh data"));
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(DataManager::UserData()->Session(), 1);
+    EXPECT_EQ(DataManager::UserData()->TotalTimePlay(), 1);
+    EXPECT_TRUE(DataManager::IsFirstTime);
+    dm->saveOnQuit = false;
 }
 
 // The pause save must not depend on whether the state manager hears the pause first.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "engine/net/WebRequest.h"
+#include "engine/time/Time.h"
 
 using namespace filetest;
 namespace fs = std::filesystem;
@@ -73,6 +74,44 @@ TEST_F(FileExtendTest, FailedDownloadsReportTheirStatusAndLeaveNoFile) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.line)) << c.line;
         EXPECT_TRUE(DataFiles("got.bin").empty());
     }
+}
+
+// The stall timer adds frame durations: while the game is paused it does not run out.
+TEST_F(FileExtendTest, AStalledDownloadDoesNotTimeOutWhileTheGameIsPaused) {
+    server.Route("/stall", HttpTestServer::Response::Stalling(Body(50000), 20000));
+    Outcome<std::string> got;
+    Time::timeScale(0);
+    Run(FileExtend::DODownload(Into(got), "got.bin", server.Url("/stall"), 0.3f));
+    StepUntilReal(
+        engine(), [&] { return got.calls > 0; }, 1.0);
+    EXPECT_EQ(got.calls, 0) << "timed out while paused";
+    Time::timeScale(1);
+    ASSERT_TRUE(WaitFor(got));
+    EXPECT_EQ(got.status, FileStatus::TimeOut);
+    EXPECT_TRUE(DataFiles("got.bin").empty());
+}
+
+// A download killed with the game leaves "<name>.<n>.part"; the next start sweeps those, and
+// only those (a running download's part file included, it stays).
+TEST_F(FileExtendTest, StalePartFilesOfACrashedDownloadAreSweptAtStart) {
+    server.Route("/stall", HttpTestServer::Response::Stalling(Body(50000), 20000));
+    Outcome<std::string> running;
+    Run(FileExtend::DODownload(Into(running), "live.bin", server.Url("/stall"), 30));
+    StepUntilReal(
+        engine(), [&] { return !DataFiles("live.bin.").empty(); }, 5);
+    ASSERT_EQ(DataFiles("live.bin.").size(), 1u);
+    for (const char* stale : {"got.bin.3.part", "music/song.mp3.12.part"})
+        WriteAll(DataPath(stale), "half");
+    for (const char* kept : {"notes.part", "got.bin.x.part", "GameData.gd", "music/song.mp3"})
+        WriteAll(DataPath(kept), "mine");
+    log.Clear();
+    GameObject::Create("FileHelper2")->AddComponent<FileExtend>();
+    EXPECT_FALSE(fs::exists(DataPath("got.bin.3.part")));
+    EXPECT_FALSE(fs::exists(DataPath("music/song.mp3.12.part")));
+    for (const char* kept : {"notes.part", "got.bin.x.part", "GameData.gd", "music/song.mp3"})
+        EXPECT_EQ(ReadAll(DataPath(kept)), "mine") << kept;
+    EXPECT_EQ(DataFiles("live.bin.").size(), 1u);
+    EXPECT_TRUE(log.Contains("[FileHelper] Removed 2 unfinished download(s)"));
 }
 
 TEST_F(FileExtendTest, OfflineDownloadFailsAtOnce) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/routine/Wait.h"
@@ -381,4 +382,39 @@ NetSystem g_netSystem;
 void InstallNet(Engine& engine) {
     engine.RemoveSystem(&g_netSystem);
     engine.AddSystem(&g_netSystem);
+}
+
+namespace {
+// "<name>.<digits>.part", the name a file download writes to.
+bool IsPartName(const std::string& name) {
+    const std::string ext = ".part";
+    if (name.size() <= ext.size() + 2 || name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
+        return false;
+    size_t end = name.size() - ext.size();
+    size_t dot = name.rfind('.', end - 1);
+    if (dot == std::string::npos || dot == 0 || dot + 1 == end) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dot + 1),
+                       name.begin() + static_cast<std::ptrdiff_t>(end),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+} // namespace
+
+int WebRequest::SweepStaleParts(const std::string& folder) {
+    std::vector<std::string> live;
+    for (WebRequest* r : Net().active)
+        if (!r->partPath_.empty()) live.push_back(fs::path(r->partPath_).lexically_normal().string());
+    int removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        // Links are neither followed nor removed: only our own leftovers go.
+        if (it->symlink_status(ec).type() != fs::file_type::regular) continue;
+        if (!IsPartName(it->path().filename().string())) continue;
+        std::string path = it->path().lexically_normal().string();
+        if (std::find(live.begin(), live.end(), path) != live.end()) continue;
+        std::error_code rm;
+        if (fs::remove(it->path(), rm)) ++removed;
+    }
+    if (removed) Log::Info("[FileHelper] Removed " + std::to_string(removed) + " unfinished download(s)");
+    return removed;
 }

@@ -83,6 +83,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
     // Moves every running transfer on and completes the finished ones.
     static void Pump();
     static int inFlight();
+    // Removes the "<target>.<n>.part" files under `folder` that no running request writes: what a
+    // download left when the game was killed mid-transfer. Returns how many went.
+    static int SweepStaleParts(const std::string& folder);
     // A file:// address for a local path, with the characters a URL cannot carry escaped.
     static std::string FileUrl(std::string_view path);
 

@@ -48,6 +48,8 @@ void FileExtend::Awake() {
     RegisterInstance();
     // Downloads move on only while the network is pumped each frame.
     if (Engine* engine = Engine::Current()) InstallNet(*engine);
+    // A download killed with the game leaves its part file; nothing will finish it.
+    WebRequest::SweepStaleParts(Application::persistentDataPath());
 }
 
 bool FileExtend::IsSafeFileName(std::string_view fileName) {
@@ -102,8 +104,8 @@ std::string FileExtend::NetworkType() {
     }
 }
 
-// The network runs on real time, so the stall is measured in real seconds (the frame's duration
-// on the real clock), clamped per frame as frame times are.
+// The stall timer adds the frames' durations, so it stands still while the game is paused. A
+// frame counts no more than the real time it took: a manual clock must not outrun the network.
 Routine FileExtend::WaitStalled(std::shared_ptr<WebRequest> watched, float timeOut, bool& timedOut) {
     timedOut = false;
     float lastProgress = -1;
@@ -112,7 +114,7 @@ Routine FileExtend::WaitStalled(std::shared_ptr<WebRequest> watched, float timeO
     double before = WallSeconds();
     while (!watched->isDone()) {
         double now = WallSeconds();
-        stalled += std::min<double>(now - before, Time::maximumDeltaTime());
+        stalled += std::clamp<double>(now - before, 0.0, Time::deltaTime());
         before = now;
         float progress = watched->downloadProgress();
         uint64_t bytes = watched->downloadedBytes();

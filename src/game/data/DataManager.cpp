@@ -175,6 +175,10 @@ void DataManager::Load() {
     }
     Log::Info(prefix + Milliseconds(start) + "ms");
 
+    Publish(std::move(data));
+}
+
+void DataManager::Publish(std::unique_ptr<::GameData> data) {
     gameData_ = std::move(data);
     ::UserData& user = *gameData_->user;
     if (user.TotalTimePlay() == 0) {
@@ -205,8 +209,11 @@ Routine DataManager::DoLoad() {
         // Never leave the game without data: play on with a fresh record, which is not saved
         // over the old file until it is kept aside (see SaveFile).
         Log::Error("GameData did not load: starting with fresh data");
-        gameData_ = std::make_unique<::GameData>();
-        OnLoaded.Invoke(gameData_.get());
+        // The first launch's steps, as Load takes them: a session, and the first play counted,
+        // so that the tutorial is asked for once.
+        auto data = std::make_unique<::GameData>();
+        data->user->Session(Next(data->user->Session()));
+        Publish(std::move(data));
     }
 }
 

@@ -94,6 +94,8 @@ class DataManager : public Component, public SingleInstance<DataManager> {
     void FillDecorations(::GameData& data) const;
     void ApplyDecorations(const ::GameData& data);
     static void Write(bool saveCloud);
+    // Makes `data` the game's data: the first-play steps, then OnLoaded.
+    static void Publish(std::unique_ptr<::GameData> data);
     static void CollectBackgroundSaves();
     static void Reported(bool ok, const std::string& failure);
 

@@ -1,7 +1,5 @@
 #include "game/data/DataServices.h"
 
-#include "engine/platform/Application.h"
-
 void DataServices::ShowErrorToast(std::string_view message) {
     if (showErrorToast) showErrorToast(message);
 }
@@ -15,5 +13,5 @@ void DataServices::UpdateBannerArea() {
 }
 
 int DataServices::BundleVersion() {
-    return bundleVersion ? bundleVersion() : Application::buildNumber();
+    return bundleVersion ? bundleVersion() : DefaultBundleVersion;
 }

@@ -12,8 +12,10 @@ struct DataServices {
     static inline std::function<void(std::string_view title, std::string_view value)> setUser;
     // AdsManager.UpdateBannerArea.
     static inline std::function<void()> updateBannerArea;
-    // UIManager.BundleVersion. Default: the application's build number.
+    // UIManager.BundleVersion. Default: the UI manager's own default, so that the stamps match
+    // the build number the boot compares them with (not the runtime's build number).
     static inline std::function<int()> bundleVersion;
+    static constexpr int DefaultBundleVersion = 100000;
 
     static void ShowErrorToast(std::string_view message);
     static void SetUser(std::string_view title, std::string_view value);

@@ -1,9 +1,11 @@
 #include "game/data/SaveFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -31,6 +33,69 @@ void CheckSize(const std::vector<uint8_t>& bytes) {
         throw std::runtime_error("the save would be " + std::to_string(bytes.size()) +
                                  " bytes, more than the reader takes (" +
                                  std::to_string(SaveFile::MaxFileBytes) + ")");
+}
+
+// Copies kept aside of an unreadable save.
+constexpr size_t KeptCopies = 3;
+
+// "<file><suffix><n>" -> n, or 0 when `name` is not such a copy (n from 1, no leading zeros).
+size_t CopyNumber(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.front() == '0' ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoul(digits);
+}
+
+// Keeps the newest KeptCopies copies of `path` set aside, numbered 1 (oldest) up, so that a save
+// damaged on every launch cannot fill the disk. `newest` is the copy just made. Returns its final
+// path; anything unexpected in the folder leaves the copies as they are.
+std::string KeepNewestCopies(const std::string& path, const std::string& newest) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(path).parent_path();
+    const std::string prefix = fs::path(path).filename().string() + ".corrupt-";
+    if (fs::path(newest).parent_path() != folder) return newest;
+    const size_t newestN = CopyNumber(fs::path(newest).filename().string(), prefix);
+    if (newestN == 0) return newest;
+    std::error_code ec;
+    std::vector<size_t> older;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        size_t n = CopyNumber(it->path().filename().string(), prefix);
+        if (n && n != newestN && it->symlink_status(ec).type() == fs::file_type::regular) older.push_back(n);
+    }
+    if (ec) return newest;
+    std::sort(older.begin(), older.end());
+    auto at = [&](size_t n) { return folder / (prefix + std::to_string(n)); };
+    while (older.size() >= KeptCopies) {
+        if (!fs::remove(at(older.front()), ec) || ec) {
+            Log::Warning("[SaveData] Cannot remove the old copy " + at(older.front()).string() + ": " +
+                         ec.message());
+            return newest;
+        }
+        older.erase(older.begin());
+    }
+    // Renumbered oldest first, into names that are free by then; the newest waits aside.
+    const fs::path waiting = folder / (prefix + "new");
+    if (fs::exists(fs::symlink_status(waiting, ec))) return newest;
+    fs::rename(newest, waiting, ec);
+    if (ec) return newest;
+    fs::path current = waiting;
+    for (size_t i = 0; i < older.size(); ++i) {
+        if (older[i] == i + 1) continue;
+        if (fs::exists(fs::symlink_status(at(i + 1), ec))) break;
+        fs::rename(at(older[i]), at(i + 1), ec);
+        if (ec) break;
+        older[i] = i + 1;
+    }
+    // The newest takes the number after the others, or its old name back.
+    size_t last = 0;
+    for (size_t n : older)
+        last = std::max(last, n);
+    fs::path target = at(last + 1);
+    if (fs::exists(fs::symlink_status(target, ec))) target = newest;
+    fs::rename(current, target, ec);
+    return ec ? current.string() : target.string();
 }
 
 } // namespace
@@ -105,6 +170,7 @@ bool SaveFile::SaveData(std::string_view fileName, const GameData& data, std::st
             auto aside = KeepFileAside(path, ".corrupt-", &why);
             // Never replace bytes we could not read unless they are safe elsewhere.
             if (!aside) throw std::runtime_error("cannot keep the unreadable file aside: " + why);
+            aside = KeepNewestCopies(path, *aside);
             Log::Warning("[SaveData] Kept the unreadable " + name + ".gd as " +
                          std::filesystem::path(*aside).filename().string());
         }
