@@ -52,8 +52,8 @@ UsedKeys ScanSources() {
             if (ext != ".cpp" && ext != ".h") continue;
             const std::string text = ReadFile(entry.path());
             const std::string where = fs::relative(entry.path(), kRoot).string();
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator();
-                 ++it) {
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), literal);
+                 it != std::sregex_iterator(); ++it) {
                 const std::string key = (*it)[1];
                 if (key == "base_") continue; // the prefix a missing key's text drops
                 (key.back() == '_' ? used.prefixes : used.keys).emplace(key, where);
