@@ -152,12 +152,19 @@ TEST_F(LocManagerTest, LangOptionPicksTheLanguageForOneRunOnly) {
     EXPECT_EQ(LocalizedManager::Key("ui_main_play"), "Играть");
     EXPECT_EQ(PlayerPrefs::GetString("localize"), "de-DE");
 
-    withLang("klingon");
-    LogCapture log;
-    FirstFrame();
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "klingon"));
-    EXPECT_EQ(LocalizedManager::stringCode(), "de-DE");
-    EXPECT_EQ(LocalizedManager::Key("ui_main_play"), "Spielen");
+    // An unknown code, a right-to-left language we do not ship included, plays in English and
+    // says so; the stored choice stays.
+    for (const char* unknown : {"klingon", "ar"}) {
+        SCOPED_TRACE(unknown);
+        withLang(unknown);
+        LogCapture log;
+        FirstFrame();
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string("Unknown language \"") + unknown +
+                                                        "\" given by --lang; English is used"));
+        EXPECT_EQ(LocalizedManager::stringCode(), "en-UK");
+        EXPECT_EQ(LocalizedManager::Key("ui_main_play"), "Play");
+        EXPECT_EQ(PlayerPrefs::GetString("localize"), "de-DE");
+    }
 }
 
 TEST_F(LocManagerTest, NextLanguageWrapsBothWaysAndWalksTheListInOrder) {

@@ -159,7 +159,7 @@ TEST_F(GameFlow, ANewerSuggestedVersionHoldsTheMenuBehindTheUpdateDialog) {
     PopupMes* popup = PopupMes::instance.get();
     ASSERT_TRUE(popup);
     ASSERT_TRUE(StepUntil([] { return PopupMes::Status() == UIAnimStatus::IsShow; }, 1));
-    EXPECT_EQ(popup->title->text, "New version avaiable!");
+    EXPECT_EQ(popup->title->text, "New version available!");
     engine->StepSeconds(3);
     EXPECT_EQ(State(), GameState::LoadMain);
     EXPECT_FALSE(Shown(Flow().mainScreen->anim.get()));

@@ -6,7 +6,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameStateManager.h"
-#include "game/screens/ScreenText.h"
 
 using namespace UiKit;
 
@@ -26,9 +25,8 @@ UIAnimation* ComingSoon(GameObject* canvas, const std::string& name, const std::
     soon.size = 64;
     soon.color = Colors::Ink;
     soon.outline = false;
-    // No language key yet: the English text, or the key's text once a language file has one.
-    Label(card, "ComingSoon", ScreenText::Tr("ui_common_comingSoon", "Coming soon!"), Center, {760, 110},
-          {0, layout.textY}, soon);
+    Localized(card, "ComingSoon", "ui_common_comingSoon", "Coming soon!", Center, {760, 110},
+              {0, layout.textY}, soon);
     Button* back = Pill(card, "BackButton", "blue", Center, {460, 150}, {0, layout.backY}, "ui_common_back",
                         "Back", "icon_back", 58);
     back->onClick.Add({anim, [anim] {

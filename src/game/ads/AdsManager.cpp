@@ -13,6 +13,7 @@
 #include "game/core/RuntimeSession.h"
 #include "game/data/DataManager.h"
 #include "game/ui/toast/UIToast.h"
+#include "game/ui/widgets/LocalizedOr.h"
 #include "services/AdNetworks.h"
 
 namespace {
@@ -248,13 +249,13 @@ void AdsManager::ShowNotice(AdEvent adEvent) {
         Log::Info("Show Ads success!");
         break;
     case AdEvent::ShowNoInternet:
-        UIToast::ShowNotice("Please check your internet connection...!");
+        UIToast::ShowNotice(LocalizedOr("ui_ads_noInternet", "Please check your internet connection...!"));
         break;
     case AdEvent::ShowNotAvailable:
-        UIToast::ShowNotice("Video not ready, please try again...!");
+        UIToast::ShowNotice(LocalizedOr("ui_ads_notReady", "Video not ready, please try again...!"));
         break;
     case AdEvent::Exception:
-        UIToast::ShowNotice("Something wrong, please try again...!");
+        UIToast::ShowNotice(LocalizedOr("ui_ads_somethingWrong", "Something wrong, please try again...!"));
         break;
     default:
         break;

@@ -25,6 +25,7 @@
 #include "game/flow/LoadGameContent.h"
 #include "game/flow/SceneHelper.h"
 #include "game/flow/UILoadGame.h"
+#include "game/screens/ScreenText.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIInGame.h"
 #include "game/screens/UIMainScreen.h"
@@ -174,7 +175,7 @@ void GameUIManager::QuitGame() {
 
 Routine GameUIManager::DoBoot() {
     co_await DataManager::DoLoad();
-    UIToast::ShowLoading("Loading... please wait!!", 3);
+    UIToast::ShowLoading(ScreenText::Tr("ui_loading_toast", "Loading... please wait!!"), 3);
     while (!DataManager::UserData()) {
         DebugMode::Log("Load game data...");
         co_await Wait::NextFrame();
@@ -240,14 +241,15 @@ void GameUIManager::ShowUpdateDialog() {
     updateChosen_ = false;
     Ref<GameUIManager> self(this);
     PopupMes::Show(
-        UpdateTitle, UpdateMessage, "Update",
+        ScreenText::Tr("ui_update_title", UpdateTitle), ScreenText::Tr("ui_update_message", UpdateMessage),
+        ScreenText::Tr("ui_update_confirm", "Update"),
         [self] {
             if (!self) return;
             self->updateChosen_ = true;
             if (!UIManager::shareUrl.empty()) Application::OpenURL(UIManager::shareUrl);
             self->ShowUpdateDialog();
         },
-        "Later",
+        ScreenText::Tr("ui_update_later", "Later"),
         [self] {
             if (!self) return;
             self->updateChosen_ = true;

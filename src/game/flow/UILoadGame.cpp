@@ -9,6 +9,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ui/anim/UIAnimation.h"
+#include "game/ui/widgets/LocalizedOr.h"
 
 void UILoadGame::Awake() {
     RegisterInstance();
@@ -61,8 +62,8 @@ void UILoadGame::Process(float start, float end, float process, const std::strin
 void UILoadGame::Status(const std::string& status) {
     UILoadGame* self = instance.get();
     if (!self || !self->statusLabel) return;
-    static const std::string processing = "Processing... please wait!";
-    self->statusLabel->text = status.empty() ? processing : status;
+    self->statusLabel->text =
+        status.empty() ? LocalizedOr("ui_loading_processing", "Processing... please wait!") : status;
 }
 
 void UILoadGame::Hide() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -24,6 +25,7 @@ struct LocalizedState {
     std::string stringCode;
     std::optional<LocalizationCode> current;
     std::unordered_map<std::string, std::string> localizedData;
+    std::unordered_set<std::string> reportedMissing; // keys KeyOr has logged since the last load
     std::vector<Ref<UILocalizedText>> uiTextList;
     Event<bool> onSetLocalized;
 };
@@ -112,8 +114,11 @@ void LocalizedManager::Start() {
             LoadLocalized(*code);
             return;
         }
-        Log::Warning(kTag + "Unknown language \"" + argument +
-                     "\" given by --lang; using the saved or device language");
+        // Also for scripts we do not ship (right-to-left ones among them): English for this run.
+        Log::Warning(kTag + "Unknown language \"" + argument + "\" given by --lang; English is used");
+        stringCode(kEnglish);
+        LoadLocalized(kEnglish);
+        return;
     }
     stringCode(PlayerPrefs::GetString(kPrefKey, ""));
     SetLocalized(stringCode());
@@ -126,6 +131,15 @@ std::string LocalizedManager::Key(const std::string& key, const GameObject* go) 
     std::string text = WithoutBase(key);
     Log::Error(kTag + text + " not found " + s.stringCode + (go ? " " + go->name() : std::string()));
     return text;
+}
+
+std::string LocalizedManager::KeyOr(const std::string& key, const std::string& fallback) {
+    auto& s = S();
+    if (!instance || s.localizedData.empty()) return fallback;
+    if (auto it = s.localizedData.find(key); it != s.localizedData.end()) return it->second;
+    if (s.reportedMissing.insert(key).second)
+        Log::Warning(kTag + key + " not found " + s.stringCode + "; showing \"" + fallback + "\"");
+    return fallback;
 }
 
 void LocalizedManager::SetLocalized(const std::string& code) {
@@ -150,6 +164,7 @@ void LocalizedManager::LoadLocalized(std::string fileName) {
     }
     auto& data = localizedData();
     data = {};
+    S().reportedMissing.clear();
     std::optional<std::string> text;
     if (IsPlainName(fileName)) text = Resources::LoadText(kFolder + fileName);
     if (!text) {

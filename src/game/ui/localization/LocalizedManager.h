@@ -39,6 +39,9 @@ class LocalizedManager : public Component, public SingleInstance<LocalizedManage
     // The text of `key` in the active language; "..." while nothing is loaded; a missing key gives
     // the key without "base_" and logs an error naming `go` when given.
     static std::string Key(const std::string& key, const GameObject* go = nullptr);
+    // The text of `key`, or `fallback` while no language is loaded or the key is missing. A key
+    // missing from the loaded language is logged once per load, so a gap in a file gets noticed.
+    static std::string KeyOr(const std::string& key, const std::string& fallback);
     // A code: stored and loaded. No code: the device's language picks one.
     static void SetLocalized(const std::string& code = "");
     static void LoadLocalized(std::string fileName);
