@@ -26,14 +26,16 @@ TEST_F(GameFlow, NoticesAndStandInsFollowTheChosenLanguage) {
     bool bootToastInJapanese = false;
     ASSERT_TRUE(StepUntil(
         [&] {
-            bootToastInJapanese = bootToastInJapanese || ToastText() == "読み込み中…しばらくお待ちください！！";
+            bootToastInJapanese =
+                bootToastInJapanese || ToastText() == "読み込み中…しばらくお待ちください！！";
             return State() == GameState::Idle;
         },
         5));
     EXPECT_TRUE(bootToastInJapanese);
 
     AdsManager::ShowNotice(AdEvent::ShowNotAvailable);
-    EXPECT_TRUE(StepUntil([] { return ToastText() == "動画の準備ができていません。もう一度お試しください…！"; }, 1));
+    EXPECT_TRUE(
+        StepUntil([] { return ToastText() == "動画の準備ができていません。もう一度お試しください…！"; }, 1));
 
     GameStateManager::InShop();
     GameObject* soon = nullptr;
