@@ -10,6 +10,7 @@
 #include "engine/ui/SliceTable.h"
 #include "engine/ui/Text.h"
 #include "game/ui/localization/UILocalizedText.h"
+#include "game/ui/widgets/FocusPanel.h"
 
 namespace UiKit {
 
@@ -159,6 +160,14 @@ UIAnimation* Animate(GameObject* obj, UIAnimation::Type in, UIAnimation::Type ou
     anim->startPos = from;
     anim->endPos = to;
     return anim;
+}
+
+FocusPanel* Focus(GameObject* panel, const std::vector<Selectable*>& defaults, Button* back) {
+    auto* focus = panel->AddComponent<FocusPanel>();
+    for (Selectable* s : defaults)
+        if (s) focus->defaultButtons.emplace_back(s);
+    focus->backButton = back;
+    return focus;
 }
 
 Image* Dim(GameObject* parent, float alpha) {

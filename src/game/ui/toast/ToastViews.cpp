@@ -13,6 +13,7 @@
 #include "game/ui/toast/PopupMes.h"
 #include "game/ui/toast/UIPerfectToast.h"
 #include "game/ui/toast/UIToast.h"
+#include "game/ui/widgets/FocusPanel.h"
 #include "game/ui/widgets/UIPerspective.h"
 
 namespace {
@@ -201,6 +202,9 @@ PopupMes* BuildPopupMes(GameObject* parent) {
     popup->cancelButtonContent = cancelLabel;
     popup->confirmButton = Pill(buttons, "ConfirmButton", "green", &confirmLabel);
     popup->confirmButtonContent = confirmLabel;
+    // The popup closes itself on the back key.
+    auto* focus = root->AddComponent<FocusPanel>();
+    focus->defaultButtons = {popup->confirmButton.get(), popup->cancelButton.get()};
 
     root->SetActive(true);
     return popup;
