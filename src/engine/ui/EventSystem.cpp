@@ -483,5 +483,6 @@ void EventSystem::Update() {
     Vector2 wheel = Input::mouseScrollDelta();
     if (wheel.x != 0 || wheel.y != 0)
         ProcessScroll(UISystem::Current().ScreenToPixel(Input::mousePosition()), wheel);
-    if (sendNavigationEvents) UpdateNavigationKeys();
+    // A panel over the game (a card shown during play) takes the keys even while they steer.
+    if (sendNavigationEvents || focusScope()) UpdateNavigationKeys();
 }

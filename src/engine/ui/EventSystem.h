@@ -34,7 +34,8 @@ class EventSystem : public Component {
 
     // Pixels a pressed pointer must travel before a drag begins.
     int pixelDragThreshold = 10;
-    // Keyboard and gamepad navigation; switch off while arrows steer the game.
+    // Keyboard and gamepad navigation; switch off while arrows steer the game (an open focus
+    // scope still takes them).
     bool sendNavigationEvents = true;
     // Selected by the first navigation step when nothing is selected.
     Ref<GameObject> firstSelectedGameObject;
