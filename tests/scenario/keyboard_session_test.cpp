@@ -40,7 +40,8 @@ class KeyboardSession : public GameFlow {
     }
     static EventSystem& Events() { return *EventSystem::Current(); }
     static std::string Selected() {
-        GameObject* obj = EventSystem::Current() ? EventSystem::Current()->currentSelectedGameObject() : nullptr;
+        GameObject* obj =
+            EventSystem::Current() ? EventSystem::Current()->currentSelectedGameObject() : nullptr;
         return obj ? obj->name() : "";
     }
     // Waits until the named button is selected (panels select their default as they open).
@@ -88,7 +89,8 @@ class KeyboardSession : public GameFlow {
     // The active selectable of that name on screen.
     static GameObject* Named(const std::string& name) {
         for (Selectable* s : Selectable::AllSelectables())
-            if (s->gameObject().name() == name && s->gameObject().activeInHierarchy()) return &s->gameObject();
+            if (s->gameObject().name() == name && s->gameObject().activeInHierarchy())
+                return &s->gameObject();
         return nullptr;
     }
 };
@@ -111,8 +113,8 @@ TEST_F(KeyboardSession, TheMenuOpensOnPlayAndTheArrowsReachEveryButtonButNoHidde
             if (!to.empty() && reached.insert(to).second) todo.push_back(to);
         }
     }
-    const std::set<std::string> all{"PlayButton", "LevelsButton", "ShopButton", "SpinButton", "GiftButton",
-                                    AssistSetting::kPrefKey};
+    const std::set<std::string> all{"PlayButton", "LevelsButton", "ShopButton",
+                                    "SpinButton", "GiftButton",   AssistSetting::kPrefKey};
     EXPECT_EQ(reached, all);
 
     // With nothing selected (a mouse click cleared it), the first arrow starts from Play.
