@@ -9,6 +9,7 @@
 
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
+#include "game/audio/SoundManager.h"
 #include "game/gameplay/AssistSetting.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UILevelSelection.h"
@@ -47,6 +48,14 @@ class KeyboardSession : public GameFlow {
     // Waits until the named button is selected (panels select their default as they open).
     bool SelectedBecomes(const std::string& name, double seconds = 3) {
         return StepUntil([&] { return Selected() == name; }, seconds);
+    }
+    // Copies of the effect playing now.
+    static int Playing(const std::string& clip) {
+        int n = 0;
+        if (SoundManager* sounds = SoundManager::instance.get())
+            for (Transform* t : sounds->transform().children())
+                n += t->gameObject().name() == "TempAudio - " + clip;
+        return n;
     }
     UIMainScreen& Menu() const { return *Flow().mainScreen; }
     static GameObject* Named(GameObject& root, const std::string& name) {
@@ -132,7 +141,9 @@ TEST_F(KeyboardSession, EscapeLeavesTheShopTheWheelAndLevelSelection) {
     for (const Case& c : {Case{"ShopButton", GameState::InShop}, Case{"SpinButton", GameState::LuckySpin}}) {
         SCOPED_TRACE(c.button);
         WalkTo(c.button);
+        const int clicks = Playing("sfx_click");
         Key(KeyCode::Return);
+        EXPECT_EQ(Playing("sfx_click"), clicks + 1); // a press sounds like one
         ASSERT_TRUE(StepUntilState(c.opened, 2));
         EXPECT_TRUE(SelectedBecomes("BackButton"));
         StepFor(1);
@@ -176,8 +187,15 @@ TEST_F(KeyboardSession, ANewPlayerPlaysARunWithKeysAlone) {
     Key(KeyCode::Return);
     EXPECT_EQ(State(), GameState::Play);
 
-    // Standing still, the meteorites end the run.
-    ASSERT_TRUE(StepUntil([] { return State() == GameState::GameOver; }, 240));
+    // Standing still, the meteorites end the run; every landing thuds.
+    bool landed = false;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            landed = landed || Playing("sfx_meteor_ground") > 0;
+            return State() == GameState::GameOver;
+        },
+        240));
+    EXPECT_TRUE(landed);
     UIGameOver& result = *Flow().gameOverScreen;
     auto shown = [](const Ref<UIAnimation>& anim) { return anim && anim->Status() == UIAnimStatus::IsShow; };
     ASSERT_TRUE(StepUntil([&] { return shown(result.animContinue) || shown(result.animLose); }, 10));

@@ -62,6 +62,7 @@ const PrefabPtr& LevelButtonTemplate() {
             LabelStyle number = Ink(60);
             level->levelTextlevelText = Label(&root, "Number", "", Center, {110, 80}, {0, 4}, number);
             Ref<SelectLevelButton> ref(level);
+            button->onClick.Add({button, [] { SoundManager::Play("sfx_click"); }});
             button->onClick.Add({level, [ref] {
                                      if (ref) ref->OnClick();
                                  }});

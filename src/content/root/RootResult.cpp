@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
 #include "game/screens/UIConfetti.h"
 #include "game/screens/UIGameOver.h"
 
@@ -191,6 +192,7 @@ void BuildRevive(GameObject* root, UIGameOver* screen) {
     hit->color = Color::clear();
     auto* button = noThanks->AddComponent<Button>();
     button->targetGraphic = hit;
+    button->onClick.Add({button, [] { SoundManager::Play("sfx_click"); }});
     LabelStyle muted = Ink(46);
     muted.color = Colors::Muted;
     Localized(noThanks, "Label", "ui_common_noThanks", "No, thanks", Center, {420, 90}, {0, 0}, muted);

@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/SliceTable.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
 #include "game/ui/localization/UILocalizedText.h"
 #include "game/ui/widgets/FocusPanel.h"
 
@@ -101,6 +102,7 @@ Button* MakeButton(GameObject* obj, const std::string& sprite, Image::Type type,
     button->targetGraphic = image;
     button->colors.pressedColor = Color::FromBytes(216, 216, 216);
     button->colors.highlightedColor = Color::FromBytes(250, 250, 250);
+    button->onClick.Add({button, [] { SoundManager::Play("sfx_click"); }});
     GameObject* face = GameObject::CreateUI("Face", obj);
     face->rectTransform()->StretchToParent(0, lip, 0, 0);
     return button;
