@@ -187,15 +187,27 @@ TEST_F(KeyboardSession, ANewPlayerPlaysARunWithKeysAlone) {
     Key(KeyCode::Return);
     EXPECT_EQ(State(), GameState::Play);
 
-    // Standing still, the meteorites end the run; every landing thuds.
-    bool landed = false;
+    // Standing still, the meteorites end the run; every landing thuds, and the death's sounds
+    // follow one another: the jingle and the crowd wait for the fall to end.
+    bool landed = false, piled = false;
+    auto crowd = [] {
+        return Playing("sfx_crowd_oohs_01") + Playing("sfx_crowd_oohs_02") + Playing("sfx_crowd_oohs_03");
+    };
     ASSERT_TRUE(StepUntil(
         [&] {
             landed = landed || Playing("sfx_meteor_ground") > 0;
+            piled = piled || (Playing("Die") > 0 && Playing("You Lose") + crowd() > 0);
             return State() == GameState::GameOver;
         },
         240));
     EXPECT_TRUE(landed);
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            piled = piled || (Playing("Die") > 0 && Playing("You Lose") + crowd() > 0);
+            return Playing("You Lose") > 0 && crowd() > 0;
+        },
+        3));
+    EXPECT_FALSE(piled);
     UIGameOver& result = *Flow().gameOverScreen;
     auto shown = [](const Ref<UIAnimation>& anim) { return anim && anim->Status() == UIAnimStatus::IsShow; };
     ASSERT_TRUE(StepUntil([&] { return shown(result.animContinue) || shown(result.animLose); }, 10));
