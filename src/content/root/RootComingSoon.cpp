@@ -33,6 +33,7 @@ UIAnimation* ComingSoon(GameObject* canvas, const std::string& name, const std::
                            GameStateManager::Idle();
                            anim->Hide();
                        }});
+    Focus(root, {back}, back);
     *cardOut = card;
     return anim;
 }

@@ -173,6 +173,7 @@ UIPause* BuildPause(GameObject* canvas) {
                                "Resume", "icon_resume", 60);
     pause->backButton = Pill(card, "HomeButton", "blue", Center, {560, 150}, {0, -130}, "ui_common_home",
                              "Home", "icon_home", 60);
+    Focus(root, {pause->resumeButton.get()}, pause->resumeButton.get());
     return pause;
 }
 

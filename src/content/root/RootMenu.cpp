@@ -62,6 +62,7 @@ const PrefabPtr& LevelButtonTemplate() {
             LabelStyle number = Ink(60);
             level->levelTextlevelText = Label(&root, "Number", "", Center, {110, 80}, {0, 4}, number);
             Ref<SelectLevelButton> ref(level);
+            button->onClick.Add({button, [] { SoundManager::Play("sfx_click"); }});
             button->onClick.Add({level, [ref] {
                                      if (ref) ref->OnClick();
                                  }});
@@ -185,6 +186,7 @@ UIMainScreen* BuildMainScreen(GameObject* canvas) {
     Button* spin = Round(root, "SpinButton", "purple", BottomRight, 170, {-52, 122}, "icon_wheel");
     OnClick(spin, [screen] { screen->Ins_BtnLuckySpinClick(); });
     Caption(root, "SpinCaption", "ui_main_luckySpin", "Lucky Spin", BottomRight, {-22, 58}, 230);
+    Focus(root, {play});
     return screen;
 }
 
@@ -204,6 +206,7 @@ UIAnimation* BuildTutorialHint(GameObject* canvas, UIMainScreen* mainScreen) {
                          "Got it!", "icon_check", 62);
     mainScreen->tutorial = anim;
     OnClick(gotIt, [mainScreen] { mainScreen->Ins_BtnTutorialOnClick(); });
+    Focus(root, {gotIt}, gotIt);
     return anim;
 }
 
@@ -258,6 +261,7 @@ void BuildTutorialChecklist(GameObject* canvas) {
                          "Start", "icon_play", 62);
     tutorial->playGameButton = start;
     OnClick(start, [tutorial] { tutorial->StartGame(); });
+    Focus(root, {start, tutorial->toogles.front().get()});
 }
 
 void BuildScorePopup(GameObject* canvas) {

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
 #include "game/screens/UIConfetti.h"
 #include "game/screens/UIGameOver.h"
 
@@ -85,6 +86,7 @@ void BuildLose(GameObject* root, UIGameOver* screen) {
     home->onClick.Add({screen, [screen] { screen->Ins_BackToHome(); }});
     screen->restartButton = Pill(row, "RestartButton", "orange", Right, {460, 150}, {0, 0},
                                  "ui_result_restart", "Restart", "icon_restart", 58);
+    Focus(panel, {screen->restartButton.get()});
 
     // A revival is offered while the run still has one: the continue button joins the lose panel
     // as it lands, and the restart button follows three seconds later.
@@ -131,6 +133,7 @@ void BuildWin(GameObject* root, UIGameOver* screen) {
     screen->backOrNextButton = Pill(card, "NextButton", "blue", Center, {520, 150}, {0, -260},
                                     "ui_result_next", "Next", "icon_arrow_right", 58);
     screen->assistLines.emplace_back(AssistLine(card));
+    Focus(panel, {screen->backOrNextButton.get(), x5});
 }
 
 void BuildRevive(GameObject* root, UIGameOver* screen) {
@@ -189,10 +192,12 @@ void BuildRevive(GameObject* root, UIGameOver* screen) {
     hit->color = Color::clear();
     auto* button = noThanks->AddComponent<Button>();
     button->targetGraphic = hit;
+    button->onClick.Add({button, [] { SoundManager::Play("sfx_click"); }});
     LabelStyle muted = Ink(46);
     muted.color = Colors::Muted;
     Localized(noThanks, "Label", "ui_common_noThanks", "No, thanks", Center, {420, 90}, {0, 0}, muted);
     screen->noThanksButton = button;
+    Focus(panel, {screen->rebornByFreeButton.get(), screen->rebornByAdsButton.get(), coin, gem, button});
 }
 
 } // namespace

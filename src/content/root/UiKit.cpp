@@ -9,7 +9,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/SliceTable.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
 #include "game/ui/localization/UILocalizedText.h"
+#include "game/ui/widgets/FocusPanel.h"
 
 namespace UiKit {
 
@@ -100,6 +102,7 @@ Button* MakeButton(GameObject* obj, const std::string& sprite, Image::Type type,
     button->targetGraphic = image;
     button->colors.pressedColor = Color::FromBytes(216, 216, 216);
     button->colors.highlightedColor = Color::FromBytes(250, 250, 250);
+    button->onClick.Add({button, [] { SoundManager::Play("sfx_click"); }});
     GameObject* face = GameObject::CreateUI("Face", obj);
     face->rectTransform()->StretchToParent(0, lip, 0, 0);
     return button;
@@ -159,6 +162,14 @@ UIAnimation* Animate(GameObject* obj, UIAnimation::Type in, UIAnimation::Type ou
     anim->startPos = from;
     anim->endPos = to;
     return anim;
+}
+
+FocusPanel* Focus(GameObject* panel, const std::vector<Selectable*>& defaults, Button* back) {
+    auto* focus = panel->AddComponent<FocusPanel>();
+    for (Selectable* s : defaults)
+        if (s) focus->defaultButtons.emplace_back(s);
+    focus->backButton = back;
+    return focus;
 }
 
 Image* Dim(GameObject* parent, float alpha) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
@@ -8,7 +9,9 @@
 #include "game/ui/anim/UIAnimation.h"
 
 class Button;
+class FocusPanel;
 class GameObject;
+class Selectable;
 class Text;
 
 // Building blocks of the game's screens, in the look of the UI kit (assets/art/ui): cream cards,
@@ -81,4 +84,7 @@ Image* Dim(GameObject* parent, float alpha = 0.62f);
 // A cream card with a title ribbon across its top edge; returns the card.
 GameObject* Card(GameObject* parent, const std::string& name, Vector2 size, Vector2 pos,
                  const std::string& titleKey, const std::string& title, Text** titleText = nullptr);
+// Keys and gamepads on a panel: the first of `defaults` that can be focused is selected when it
+// opens, the arrows stay inside it, and the back key presses `back` (when given).
+FocusPanel* Focus(GameObject* panel, const std::vector<Selectable*>& defaults, Button* back = nullptr);
 } // namespace UiKit

@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIGeometry.h"
@@ -47,6 +48,7 @@ void EventSystem::OnDisable() {
         EnterExit(data, nullptr);
     }
     pointers_.clear();
+    scopes_.clear();
     SetSelectedGameObject(nullptr);
 }
 
@@ -276,25 +278,143 @@ void EventSystem::ProcessScroll(Vector2 pixel, Vector2 delta) {
     data.scrollDelta = {};
 }
 
+namespace {
+Vector2 MoveVector(MoveDirection direction) {
+    return direction == MoveDirection::Left    ? Vector2{-1, 0}
+           : direction == MoveDirection::Right ? Vector2{1, 0}
+           : direction == MoveDirection::Up    ? Vector2{0, 1}
+                                               : Vector2{0, -1};
+}
+
+Selectable* FindOn(Selectable& from, MoveDirection direction) {
+    switch (direction) {
+    case MoveDirection::Left:
+        return from.FindSelectableOnLeft();
+    case MoveDirection::Right:
+        return from.FindSelectableOnRight();
+    case MoveDirection::Up:
+        return from.FindSelectableOnUp();
+    case MoveDirection::Down:
+        return from.FindSelectableOnDown();
+    default:
+        return nullptr;
+    }
+}
+
+bool Inside(const GameObject& obj, const GameObject* root) {
+    return !root || obj.transform().IsChildOf(&root->transform());
+}
+} // namespace
+
+const EventSystem::FocusScope* EventSystem::TopScope() const {
+    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
+        if (GameObject* root = it->root.get(); root && root->activeInHierarchy()) return &*it;
+    return nullptr;
+}
+
+GameObject* EventSystem::focusScope() const {
+    const FocusScope* top = TopScope();
+    return top ? top->root.get() : nullptr;
+}
+
+GameObject* EventSystem::ScopeDefault() const {
+    const FocusScope* top = TopScope();
+    GameObject* obj = top ? top->defaultSelection.get() : nullptr;
+    auto* selectable = obj ? obj->GetComponent<Selectable>() : nullptr;
+    return selectable && IsFocusable(*selectable) ? obj : nullptr;
+}
+
+bool EventSystem::IsFocusable(Selectable& s) const {
+    if (!s.IsInteractable() || s.navigation.mode == Selectable::Navigation::Mode::None) return false;
+    RectTransform* rt = s.rectTransform();
+    if (!rt) return false;
+    Rect r = RectTransformUtility::PixelRect(*rt);
+    if (!(r.width > 0 && r.height > 0)) return false;
+    // A clear tap area with nothing drawn on it (the debug corner) is for fingers that know it.
+    bool drawn = false;
+    for (Graphic* g : s.gameObject().GetComponentsInChildren<Graphic>())
+        drawn = drawn || (g->isActiveAndEnabled() && g->color.a > 0);
+    if (!drawn) return false;
+    return Inside(s.gameObject(), focusScope());
+}
+
+// The step Selectable would take, limited to what may be focused.
+Selectable* EventSystem::NearestFocusable(Selectable& from, Vector2 dir) const {
+    RectTransform* rt = from.rectTransform();
+    if (!rt) return nullptr;
+    Rect mine = RectTransformUtility::PixelRect(*rt);
+    Vector2 c{mine.x + mine.width / 2, mine.y + mine.height / 2};
+    // Pixels are y down; the direction is y up.
+    Vector2 d{dir.x, -dir.y};
+    Vector2 edge{c.x + d.x * mine.width / 2, c.y + d.y * mine.height / 2};
+    Selectable* best = nullptr;
+    float bestScore = 0;
+    for (Selectable* s : Selectable::AllSelectables()) {
+        if (s == &from || !IsFocusable(*s)) continue;
+        Rect r = RectTransformUtility::PixelRect(*s->rectTransform());
+        Vector2 v{r.x + r.width / 2 - edge.x, r.y + r.height / 2 - edge.y};
+        float along = d.x * v.x + d.y * v.y;
+        if (along <= 0) continue;
+        float score = along / (v.x * v.x + v.y * v.y);
+        if (score > bestScore) bestScore = score, best = s;
+    }
+    return best;
+}
+
+void EventSystem::PushFocusScope(GameObject* root, GameObject* defaultSelection) {
+    if (!root) return;
+    std::erase_if(scopes_, [root](const FocusScope& s) { return !s.root || s.root.get() == root; });
+    scopes_.push_back({root, defaultSelection, currentSelectedGameObject()});
+    GameObject* sel = currentSelectedGameObject();
+    if (sel && Inside(*sel, root)) return;
+    bool ring = showingFocus();
+    GameObject* def = ScopeDefault();
+    SetSelectedGameObject(def, ring && def);
+}
+
+void EventSystem::SetFocusScopeDefault(GameObject* root, GameObject* defaultSelection) {
+    for (FocusScope& scope : scopes_)
+        if (scope.root.get() == root) scope.defaultSelection = defaultSelection;
+}
+
+void EventSystem::PopFocusScope(GameObject* root) {
+    auto it = std::find_if(scopes_.begin(), scopes_.end(),
+                           [root](const FocusScope& s) { return s.root.get() == root; });
+    if (it == scopes_.end()) return;
+    Ref<GameObject> previous = it->previous;
+    scopes_.erase(it);
+    GameObject* sel = currentSelectedGameObject();
+    if (sel && !Inside(*sel, root)) return; // the selection already moved on
+    bool ring = showingFocus();
+    GameObject* back = previous.get();
+    auto* selectable = back && back->activeInHierarchy() ? back->GetComponent<Selectable>() : nullptr;
+    if (!selectable || !IsFocusable(*selectable)) back = ScopeDefault();
+    SetSelectedGameObject(back, ring && back);
+}
+
 void EventSystem::Navigate(MoveDirection direction) {
     if (direction == MoveDirection::None) return;
     GameObject* sel = currentSelectedGameObject();
     auto* selectable = sel ? sel->GetComponent<Selectable>() : nullptr;
-    if (!sel || !selectable || !selectable->IsInteractable()) {
-        // The first step picks something to start from.
+    if (!sel || !selectable || !IsFocusable(*selectable)) {
+        // The first step picks something to start from: the open panel's default, the
+        // configured first, else the top-left one.
+        if (GameObject* def = ScopeDefault()) {
+            SetSelectedGameObject(def, true);
+            return;
+        }
         GameObject* first = firstSelectedGameObject.get();
-        if (first && first->activeInHierarchy()) {
+        auto* firstSelectable =
+            first && first->activeInHierarchy() ? first->GetComponent<Selectable>() : nullptr;
+        if (first && first->activeInHierarchy() && (!firstSelectable || IsFocusable(*firstSelectable))) {
             SetSelectedGameObject(first, true);
             return;
         }
         Selectable* best = nullptr;
         Rect bestRect;
         for (Selectable* s : Selectable::AllSelectables()) {
-            if (!s->IsInteractable() || s->navigation.mode == Selectable::Navigation::Mode::None ||
-                !s->rectTransform())
-                continue;
+            if (!IsFocusable(*s)) continue;
             Rect r = RectTransformUtility::PixelRect(*s->rectTransform());
-            if (!(r.width > 0 && r.height > 0)) continue;
             if (!best || r.y < bestRect.y - 1 || (std::fabs(r.y - bestRect.y) <= 1 && r.x < bestRect.x))
                 best = s, bestRect = r;
         }
@@ -302,18 +422,27 @@ void EventSystem::Navigate(MoveDirection direction) {
         return;
     }
     showFocus_ = true;
+    // Where the selectable would go is hidden or behind the open panel: take the nearest one
+    // that may be focused that way instead.
+    if (Selectable* next = FindOn(*selectable, direction); next && !IsFocusable(*next)) {
+        if (Selectable* other = NearestFocusable(*selectable, MoveVector(direction)))
+            SetSelectedGameObject(&other->gameObject(), true);
+        return;
+    }
     AxisEventData data(this);
     data.moveDir = direction;
-    data.moveVector = direction == MoveDirection::Left    ? Vector2{-1, 0}
-                      : direction == MoveDirection::Right ? Vector2{1, 0}
-                      : direction == MoveDirection::Up    ? Vector2{0, 1}
-                                                          : Vector2{0, -1};
+    data.moveVector = MoveVector(direction);
     ExecuteEvents::Execute<IMoveHandler>(sel, [&](IMoveHandler& h) { h.OnMove(data); });
 }
 
 void EventSystem::Submit() {
     GameObject* sel = currentSelectedGameObject();
-    if (!sel) return;
+    // Nothing selected (a pointer press cleared it): the open panel's default answers.
+    if (!sel) {
+        sel = ScopeDefault();
+        if (!sel) return;
+        SetSelectedGameObject(sel);
+    }
     showFocus_ = true;
     BaseEventData data(this);
     ExecuteEvents::Execute<ISubmitHandler>(sel, [&](ISubmitHandler& h) { h.OnSubmit(data); });
@@ -354,5 +483,6 @@ void EventSystem::Update() {
     Vector2 wheel = Input::mouseScrollDelta();
     if (wheel.x != 0 || wheel.y != 0)
         ProcessScroll(UISystem::Current().ScreenToPixel(Input::mousePosition()), wheel);
-    if (sendNavigationEvents) UpdateNavigationKeys();
+    // A panel over the game (a card shown during play) takes the keys even while they steer.
+    if (sendNavigationEvents || focusScope()) UpdateNavigationKeys();
 }

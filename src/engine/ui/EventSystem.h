@@ -6,6 +6,8 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/ui/EventHandlers.h"
 
+class Selectable;
+
 // One pointer event as the UI sees it, before any handler ran.
 struct PointerInput {
     PointerEventType type = PointerEventType::Move;
@@ -21,6 +23,8 @@ struct PointerInput {
 // drag, end drag, drop and scroll go to the first object from the hit upwards that handles
 // them (see EventHandlers.h). Arrow keys, the d-pad or the left stick move the selection
 // between selectables; Return or gamepad A submits it. The last enabled one is current.
+// Hidden selectables (inactive, not laid out, or drawn fully transparent) are never focused, and
+// while a focus scope is open (a panel over the others) navigation stays inside the topmost one.
 //
 // Pointer events come from the platform (window points, scaled by the renderer's pixel ratio)
 // or from ProcessPointer (tests, tools).
@@ -30,7 +34,8 @@ class EventSystem : public Component {
 
     // Pixels a pressed pointer must travel before a drag begins.
     int pixelDragThreshold = 10;
-    // Keyboard and gamepad navigation; switch off while arrows steer the game.
+    // Keyboard and gamepad navigation; switch off while arrows steer the game (an open focus
+    // scope still takes them).
     bool sendNavigationEvents = true;
     // Selected by the first navigation step when nothing is selected.
     Ref<GameObject> firstSelectedGameObject;
@@ -56,6 +61,19 @@ class EventSystem : public Component {
     void Submit();
     void Cancel();
 
+    // A panel that owns the keyboard while it is open: its default is selected now (with the
+    // ring when keys were in use) and again whenever what was selected is gone. Closing it
+    // gives the selection back to what had it before, or to the scope beneath's default.
+    void PushFocusScope(GameObject* root, GameObject* defaultSelection);
+    void PopFocusScope(GameObject* root);
+    // A scope's default changes as its buttons come and go.
+    void SetFocusScopeDefault(GameObject* root, GameObject* defaultSelection);
+    // The topmost open scope, or none.
+    GameObject* focusScope() const;
+    // Whether navigation may land on it: interactable, navigable, laid out, something of it drawn
+    // (not only a clear tap area), and inside the open scope.
+    bool IsFocusable(Selectable& selectable) const;
+
     // Every pointer event, raised before the UI handles it (the gesture source listens).
     static inline Event<const PointerInput&> onPointerInput;
 
@@ -71,8 +89,17 @@ class EventSystem : public Component {
     void EnterExit(PointerEventData& data, GameObject* newEnter);
     RaycastResult Raycast(Vector2 pixel) const;
     void UpdateNavigationKeys();
+    struct FocusScope {
+        Ref<GameObject> root;
+        Ref<GameObject> defaultSelection;
+        Ref<GameObject> previous;
+    };
+    const FocusScope* TopScope() const;
+    GameObject* ScopeDefault() const;
+    Selectable* NearestFocusable(Selectable& from, Vector2 direction) const;
 
     std::map<int, PointerEventData> pointers_;
+    std::vector<FocusScope> scopes_;
     Ref<GameObject> selected_;
     bool showFocus_ = false;
     bool selecting_ = false;

@@ -25,6 +25,7 @@
 #include "game/flow/LoadGameContent.h"
 #include "game/flow/SceneHelper.h"
 #include "game/flow/UILoadGame.h"
+#include "game/gameplay/PlayerController.h"
 #include "game/screens/ScreenText.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIInGame.h"
@@ -393,7 +394,10 @@ void GameUIManager::WaitingGameOver(const GameStateData& data) {
     })->OnComplete([] {
           Time::timeScale(1);
       })->SetTarget(static_cast<const void*>(this));
-    SoundManager::Play("sfx_crowd_oohs_0" + std::to_string(Random::Range(1, 4)));
+    const std::string oohs = "sfx_crowd_oohs_0" + std::to_string(Random::Range(1, 4));
+    Tween::DelayedCall(PlayerController::FallSoundSeconds(), [oohs] {
+        SoundManager::Play(oohs);
+    })->SetUpdate(true);
     Tween::DelayedCall(0, [data] {
         if (GameStateManager::CurrentState() == GameState::WaitGameOver) GameStateManager::GameOver(data);
     })->SetTarget(static_cast<const void*>(this));

@@ -28,6 +28,7 @@ void Enemy::OnTriggerEnter2D(Collider2D& other) {
     GameObject& hit = other.gameObject();
     if (hit.CompareTag("Ground")) {
         isGround = true;
+        SoundManager::Play("sfx_meteor_ground"); // a quiet thud: the clip is made soft
         if (auto* user = DataManager::UserData()) user->totalExp(user->totalExp() + 1);
         PuffAndRecycle();
     } else if (hit.CompareTag("Player")) {

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/time/Time.h"
+#include "engine/tween/Tween.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStateManager.h"
@@ -115,7 +117,8 @@ void PlayerController::OnTriggerEnter2D(Collider2D& other) {
         FeelHit();
         if (_heart < 2) {
             SoundManager::Play("Die");
-            SoundManager::Play("You Lose");
+            // On the unscaled clock: the game slows to a stop as it ends.
+            Tween::DelayedCall(FallSoundSeconds(), [] { SoundManager::Play("You Lose"); })->SetUpdate(true);
             Die();
             Post<EventID::OnSetHeart>(0);
         } else {
@@ -130,6 +133,12 @@ void PlayerController::OnTriggerEnter2D(Collider2D& other) {
         else
             Post<EventID::OnHitBuff>(_heart);
     }
+}
+
+float PlayerController::FallSoundSeconds() {
+    const auto& sounds = SoundManager::allSounds();
+    auto it = sounds.find("Die");
+    return it != sounds.end() && it->second ? it->second->length() : 0.0f;
 }
 
 void PlayerController::Die() {

@@ -29,6 +29,10 @@ class PlayerController : public Component {
     bool IsBlinking() const { return blink_ > 0; }
     bool IsHurt() const { return hurt_ > 0; }
 
+    // How long the fall on the last life sounds: the lose jingle and the crowd wait for it, so
+    // the death's sounds follow one another instead of piling up past full scale.
+    static float FallSoundSeconds();
+
   protected:
     void Awake() override;
     void OnEnable() override;

@@ -11,6 +11,7 @@
 #include "engine/tween/Shortcuts.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
@@ -24,6 +25,7 @@
 #include "game/screens/UIInfo.h"
 #include "game/ui/toast/PopupMes.h"
 #include "game/ui/toast/UIToast.h"
+#include "game/ui/widgets/FocusPanel.h"
 
 namespace {
 // The heart requests come at this rhythm of play time.
@@ -95,6 +97,12 @@ float UIInGame::CurrentTarget() const {
 void UIInGame::Update() {
     UserData* user = DataManager::UserData();
     if (!user || user->TotalTimePlay() < 2) return;
+    // The back key pauses, as the pause button does, unless a panel over the run takes it.
+    if (GameStateManager::CurrentState() == GameState::Play && EventSystem::Current() &&
+        !EventSystem::Current()->focusScope() && FocusPanel::TakeBack()) {
+        GameStateManager::Pause();
+        return;
+    }
     AdvanceBanner(Time::deltaTime());
 
     const bool counting = countDown > 1;

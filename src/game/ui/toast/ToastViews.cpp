@@ -9,10 +9,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
 #include "game/ui/anim/UIAnimation.h"
 #include "game/ui/toast/PopupMes.h"
 #include "game/ui/toast/UIPerfectToast.h"
 #include "game/ui/toast/UIToast.h"
+#include "game/ui/widgets/FocusPanel.h"
 #include "game/ui/widgets/UIPerspective.h"
 
 namespace {
@@ -81,6 +83,7 @@ Button* Pill(GameObject* parent, const std::string& name, const std::string& col
     Image* face = Sliced(obj, "art/ui/button_pill_" + colour, {64, 60, 64, 64});
     auto* button = obj->AddComponent<Button>();
     button->targetGraphic = face;
+    button->onClick.Add({button, [] { SoundManager::Play("sfx_click"); }});
     GameObject* text = Stretch(obj, "Label", 30, 14, 30, 4);
     *label = AddText(text, 46, Color::white(), TextAnchor::MiddleCenter, true, 24);
     AddOutline(text, 3);
@@ -201,6 +204,9 @@ PopupMes* BuildPopupMes(GameObject* parent) {
     popup->cancelButtonContent = cancelLabel;
     popup->confirmButton = Pill(buttons, "ConfirmButton", "green", &confirmLabel);
     popup->confirmButtonContent = confirmLabel;
+    // The popup closes itself on the back key.
+    auto* focus = root->AddComponent<FocusPanel>();
+    focus->defaultButtons = {popup->confirmButton.get(), popup->cancelButton.get()};
 
     root->SetActive(true);
     return popup;
