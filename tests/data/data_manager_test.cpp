@@ -333,6 +333,10 @@ TEST_F(DataManagerTest, DoLoadFallbackTakesTheFirstLaunchSteps) {
     EXPECT_EQ(DataManager::UserData()->Session(), 1);
     EXPECT_EQ(DataManager::UserData()->TotalTimePlay(), 1);
     EXPECT_TRUE(DataManager::IsFirstTime);
+    // The file was readable: the fresh data must not replace it without keeping it.
+    const std::string before = ReadBytes(SavePath());
+    DataManager::Save(false);
+    EXPECT_EQ(ReadBytes(SavePath() + ".corrupt-1"), before);
     dm->saveOnQuit = false;
 }
 

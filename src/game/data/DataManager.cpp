@@ -211,6 +211,7 @@ Routine DataManager::DoLoad() {
         Log::Error("GameData did not load: starting with fresh data");
         // The first launch's steps, as Load takes them: a session, and the first play counted,
         // so that the tutorial is asked for once.
+        SaveFile::KeepAsideBeforeNextSave(SaveName);
         auto data = std::make_unique<::GameData>();
         data->user->Session(Next(data->user->Session()));
         Publish(std::move(data));

@@ -194,6 +194,10 @@ bool SaveFile::NeedsKeepingAside(std::string_view fileName) {
     return Unreadable().count(FileNameToPath(std::string(fileName) + ".gd")) > 0;
 }
 
+void SaveFile::KeepAsideBeforeNextSave(std::string_view fileName) {
+    Unreadable().insert(FileNameToPath(std::string(fileName) + ".gd"));
+}
+
 std::optional<GameData> SaveFile::LoadData(std::string_view fileName) {
     std::string name(fileName);
     std::string path = FileNameToPath(name + ".gd");

@@ -40,6 +40,9 @@ class SaveFile {
     // True when the last load of `fileName` + ".gd" found it unreadable: the next save keeps it
     // aside first (through SaveData).
     static bool NeedsKeepingAside(std::string_view fileName);
+    // Marks `fileName` + ".gd" so that the next save keeps it aside first: for a file that was
+    // readable but whose load still failed, so the data the game plays on with never replaces it.
+    static void KeepAsideBeforeNextSave(std::string_view fileName);
     // Set when the last load of `fileName` + ".gd" found a file it could not open.
     static std::optional<Blocked> SavingBlocked(std::string_view fileName);
 
