@@ -88,6 +88,19 @@ class GameFlow : public ::testing::Test {
     bool StepUntilState(GameState state, double seconds) {
         return StepUntil([state] { return State() == state; }, seconds);
     }
+    // Steps for `seconds` of unscaled time.
+    void StepFor(double seconds) {
+        const double end = Time::unscaledTime() + seconds;
+        while (Time::unscaledTime() < end)
+            engine->Step();
+    }
+    // A key pressed for one frame, then released.
+    void Key(KeyCode key) {
+        ASSERT_TRUE(Input::InjectKey(key, true));
+        engine->Step();
+        ASSERT_TRUE(Input::InjectKey(key, false));
+        engine->Step();
+    }
 
     // A press and a release on the button's middle, as the mouse would give them. True when the
     // button was on screen, on top and standing still (not sliding or growing in).

@@ -45,17 +45,6 @@ class LevelFlow : public GameFlow {
         DataManager::UserData()->level = frontier;
         StepFor(3);
     }
-    void StepFor(double seconds) {
-        const double end = Time::unscaledTime() + seconds;
-        while (Time::unscaledTime() < end)
-            engine->Step();
-    }
-    void Key(KeyCode key) {
-        ASSERT_TRUE(Input::InjectKey(key, true));
-        engine->Step();
-        ASSERT_TRUE(Input::InjectKey(key, false));
-        engine->Step();
-    }
     static Button* Named(Component* root, const std::string& name) {
         if (!root) return nullptr;
         for (Button* b : root->gameObject().GetComponentsInChildren<Button>(true))

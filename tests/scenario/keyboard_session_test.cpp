@@ -28,17 +28,6 @@ class KeyboardSession : public GameFlow {
         ASSERT_TRUE(StepUntil([this] { return Menu().Status() == UIAnimStatus::IsShow; }, 5));
         StepFor(0.5);
     }
-    void StepFor(double seconds) {
-        const double end = Time::unscaledTime() + seconds;
-        while (Time::unscaledTime() < end)
-            engine->Step();
-    }
-    void Key(KeyCode key) {
-        ASSERT_TRUE(Input::InjectKey(key, true));
-        engine->Step();
-        ASSERT_TRUE(Input::InjectKey(key, false));
-        engine->Step();
-    }
     static EventSystem& Events() { return *EventSystem::Current(); }
     static std::string Selected() {
         GameObject* obj =

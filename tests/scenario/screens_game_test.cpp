@@ -34,11 +34,6 @@ class Screens : public GameFlow {
         ASSERT_TRUE(StepUntilState(GameState::Idle, 5));
         StepFor(3);
     }
-    void StepFor(double seconds) {
-        const double end = Time::unscaledTime() + seconds;
-        while (Time::unscaledTime() < end)
-            engine->Step();
-    }
     static Button* Named(Component* root, const std::string& name) {
         if (!root) return nullptr;
         for (Button* b : root->gameObject().GetComponentsInChildren<Button>(true))
