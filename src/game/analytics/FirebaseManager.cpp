@@ -1,11 +1,14 @@
 #include "game/analytics/FirebaseManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <exception>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/routine/Wait.h"
+#include "engine/time/Time.h"
 #include "game/core/RuntimeSession.h"
 #include "game/data/DataServices.h"
 #include "services/CloudServices.h"
@@ -126,22 +129,31 @@ void FirebaseManager::SetUser(const std::string& title, const std::string& prope
     }
 }
 
-Routine FirebaseManager::DoCheckStatus(RemoteConfig, float) {
+Routine FirebaseManager::DoCheckStatus(RemoteConfig, float timeOut) {
     if (!instance) {
         Log::Error("[Firebase] NULL");
         co_return;
     }
     Status(FirebaseStatus::Checking);
     Log::Info("[Firebase] CheckDependencies: Checking");
-    const std::string answer = CloudServices::CheckDependencies();
-    if (answer != "Available") {
-        // The answer is in, so there is nothing to wait for. Analytics, remote values and
-        // messaging stay Initialing: logging is refused for this run.
-        Log::Error("[Firebase] CheckDependencies: " + answer);
-        co_return;
+    // The answer comes on a worker thread, which only writes its status field.
+    static std::atomic<bool> answered;
+    answered = false;
+    CloudServices::CheckDependencies([](const std::string& answer) {
+        if (answer != "Available") {
+            answered = true;
+            Log::Error("[Firebase] CheckDependencies: " + answer);
+            return;
+        }
+        Status(FirebaseStatus::Available);
+        Log::Info("[Firebase] CheckDependencies: " + answer);
+        answered = true;
+    });
+    float elapsed = 0;
+    while (!answered && elapsed < timeOut) {
+        co_await Wait::NextFrame();
+        elapsed += Time::deltaTime();
     }
-    Status(FirebaseStatus::Available);
-    Log::Info("[Firebase] CheckDependencies: " + answer);
     // Turning on collection, the remote defaults and messaging come with the services themselves.
 }
 
