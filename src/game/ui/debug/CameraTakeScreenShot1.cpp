@@ -105,7 +105,8 @@ bool CameraTakeScreenShot1::Save(const std::string& fileName) {
     RenderSystem* system = RenderSystem::Current();
     Camera* source = Source();
     if (!system || !source) {
-        if (!g_warnedNoRenderer) Log::Warning("[CameraTakeScreenShot1] nothing renders here, no screenshot taken");
+        if (!g_warnedNoRenderer)
+            Log::Warning("[CameraTakeScreenShot1] nothing renders here, no screenshot taken");
         g_warnedNoRenderer = true;
         return false;
     }
@@ -119,7 +120,8 @@ bool CameraTakeScreenShot1::Save(const std::string& fileName) {
     // A renderer of its own at the upscaled size, so the capture never touches the frame on screen.
     std::unique_ptr<Renderer> offscreen = Renderer::CreateOffscreen(width, height);
     if (!offscreen) {
-        Log::Error("[CameraTakeScreenShot1] cannot render " + std::to_string(width) + " x " + std::to_string(height));
+        Log::Error("[CameraTakeScreenShot1] cannot render " + std::to_string(width) + " x " +
+                   std::to_string(height));
         return false;
     }
     PixelBuffer pixels;

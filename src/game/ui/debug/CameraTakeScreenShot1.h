@@ -34,8 +34,8 @@ class CameraTakeScreenShot1 : public Component {
     static PixelBuffer CentredSquare(const PixelBuffer& capture);
     // XDG's desktop folder: xdg-user-dir's answer, else $XDG_DESKTOP_DIR, else ~/Desktop; the
     // first that names an existing folder. None when none does.
-    static std::optional<std::string> DesktopFolder(const std::string& xdgUserDirAnswer, const char* xdgDesktopEnv,
-                                                    const char* home);
+    static std::optional<std::string> DesktopFolder(const std::string& xdgUserDirAnswer,
+                                                    const char* xdgDesktopEnv, const char* home);
     // Where captures go now: the desktop, else the data folder (logged).
     static std::string OutputFolder();
 
