@@ -20,7 +20,7 @@ class BootInput : public GameFlow {
     }
 };
 
-TEST_F(BootInput, TheMenuTakesAClickWithinAFrameOrTwoOfBeingShown) {
+TEST_F(BootInput, TheMenuIsNotBlockedByTheBootToastOnceShown) {
     Launch();
     UIMainScreen* menu = nullptr;
     ASSERT_TRUE(StepUntil(
@@ -29,7 +29,8 @@ TEST_F(BootInput, TheMenuTakesAClickWithinAFrameOrTwoOfBeingShown) {
             // Shown: up, and the splash over it fading out (or gone).
             UIAnimation* splash = Flow().splashScreen.get();
             CanvasGroup* fade = splash ? splash->gameObject().GetComponent<CanvasGroup>() : nullptr;
-            const bool uncovered = !splash || !splash->gameObject().activeInHierarchy() || (fade && fade->alpha < 1);
+            const bool uncovered =
+                !splash || !splash->gameObject().activeInHierarchy() || (fade && fade->alpha < 1);
             return menu && menu->anim && menu->anim->gameObject().activeInHierarchy() &&
                    menu->anim->Status() == UIAnimStatus::IsShow && uncovered;
         },
