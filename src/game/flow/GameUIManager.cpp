@@ -14,6 +14,7 @@
 #include "engine/time/SystemClock.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Shortcuts.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "game/ads/AdsManager.h"
 #include "game/analytics/FirebaseManager.h"
@@ -139,6 +140,8 @@ void GameUIManager::ShowSplash() {
 void GameUIManager::HideSplash() {
     UIAnimation* splash = splashScreen.get();
     if (!splash) return;
+    // The menu under it takes input from the moment the splash starts to leave.
+    if (CanvasGroup* group = splash->gameObject().GetComponent<CanvasGroup>()) group->blocksRaycasts = false;
     // Shown by activation rather than through its animation, the splash still fades out.
     if (splash->Status() == UIAnimStatus::IsHide) {
         if (splash->gameObject().activeSelf()) splash->Play(splash->animationOut);
@@ -306,6 +309,8 @@ void GameUIManager::IdleGame(const GameStateData&) {
 }
 
 void GameUIManager::MenuSteps() {
+    // The boot's loading toast may still be up: its words stay, but the menu takes input now.
+    UIToast::Unblock();
     if (mainScreen) mainScreen->Show({}, [] { UILoadGame::Hide(); });
     HideScreen(inGameScreen);
     HideScreen(gameOverScreen);

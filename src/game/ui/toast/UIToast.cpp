@@ -82,6 +82,10 @@ void UIToast::Hide(bool) {
     elapsedTime = 0;
 }
 
+void UIToast::Unblock() {
+    if (instance && instance->deActive) instance->deActive->SetActive(false);
+}
+
 void UIToast::Close() {
     if (toastType != ToastType::Loading) Hide(true);
 }

@@ -61,6 +61,8 @@ class UIToast : public Component, public SingleInstance<UIToast> {
     void Show(const std::string& mes);
     // Ends the current toast at its countdown's next step.
     static void Hide(bool active = true);
+    // Lifts a Loading toast's input blocker and dim, leaving its message up for its time.
+    static void Unblock();
     // Hide(true), unless the current toast is a Loading one.
     void Close();
     // Developer cycle through a few sample notifications.
