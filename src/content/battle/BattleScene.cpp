@@ -12,6 +12,7 @@
 #include "game/gameplay/EffectManager.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/InputManager.h"
+#include "game/ui/debug/CameraTakeScreenShot1.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ void BuildCamera() {
     camera->orthographicSize = ViewHalfHeight;
     camera->backgroundColor = Color(18 / 255.0f, 22 / 255.0f, 58 / 255.0f, 1);
     obj->AddComponent<CameraShaker>();
+    // Square store captures of the play field, on Space while the debug overlay's developer mode is on.
+    obj->AddComponent<CameraTakeScreenShot1>();
     obj->SetActive(true);
 }
 
