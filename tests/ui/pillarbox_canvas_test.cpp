@@ -59,7 +59,8 @@ class PillarboxTest : public ::testing::Test {
         events_->ProcessPointer(PointerEventType::Up, pixel, 1, 0);
     }
     static bool Inside(const Rect& outer, const Rect& r) {
-        return r.x >= outer.x - 0.5f && r.y >= outer.y - 0.5f && r.x + r.width <= outer.x + outer.width + 0.5f &&
+        return r.x >= outer.x - 0.5f && r.y >= outer.y - 0.5f &&
+               r.x + r.width <= outer.x + outer.width + 0.5f &&
                r.y + r.height <= outer.y + outer.height + 0.5f;
     }
 
@@ -79,11 +80,10 @@ struct Shape {
 
 // Each shape in turn on one running UI, as a live resize brings them.
 const Shape kShapes[] = {
-    {540, 960, {0, 0, 540, 960}},     // tall: the whole window, as before
-    {768, 1024, {0, 0, 768, 1024}},   // exactly 3:4: still the whole window
-    {1280, 720, {370, 0, 540, 720}},  // 16:9: a centred 3:4 column
-    {1920, 1080, {555, 0, 810, 1080}},
-    {540, 1200, {0, 0, 540, 1200}}, // taller than the design: unchanged
+    {540, 960, {0, 0, 540, 960}},                                      // tall: the whole window, as before
+    {768, 1024, {0, 0, 768, 1024}},                                    // exactly 3:4: still the whole window
+    {1280, 720, {370, 0, 540, 720}},                                   // 16:9: a centred 3:4 column
+    {1920, 1080, {555, 0, 810, 1080}}, {540, 1200, {0, 0, 540, 1200}}, // taller than the design: unchanged
 };
 } // namespace
 
@@ -99,7 +99,8 @@ TEST_F(PillarboxTest, EveryWindowShapeLaysTheUiOutInACentredPortraitColumn) {
         Rect corner = RectTransformUtility::PixelRect(*corner_->rectTransform());
         EXPECT_TRUE(Inside(play, corner));
         // Pinned to the column's corner, not the window's.
-        float scale = play.height / 1920.0f < play.width / 1080.0f ? play.height / 1920.0f : play.width / 1080.0f;
+        float scale =
+            play.height / 1920.0f < play.width / 1080.0f ? play.height / 1920.0f : play.width / 1080.0f;
         EXPECT_NEAR(corner.x + corner.width, play.x + play.width - 40 * scale, 1);
         EXPECT_NEAR(RectTransformUtility::PixelRect(*middle_->rectTransform()).center().x, s.width / 2.0f, 1);
 
