@@ -30,6 +30,9 @@ struct EngineOptions {
     std::string dataDir;   // empty: the XDG data home
     std::string assetsDir; // empty: the source tree's assets
     int width = 540, height = 960;
+    // Widest play area as width / height (0: the whole output). A wider window shows the game
+    // in a centred column of this aspect (pillarbox); see Screen::playArea.
+    float maxAspect = 0;
     bool fullscreen = false;
     bool offline = false;
     std::vector<std::pair<std::string, double>> screenshots; // file, game seconds

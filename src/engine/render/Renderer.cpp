@@ -60,6 +60,8 @@ std::unique_ptr<Renderer> Renderer::OpenWindow(const WindowSettings& settings) {
     if (info.max_texture_width > 0)
         self->maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
     Log::Info("Renderer: " + self->driver_ + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
+    // Started full screen, the window comes back at the asked size.
+    self->windowedW_ = std::max(1, settings.width), self->windowedH_ = std::max(1, settings.height);
     self->RefreshOutputSize();
     return self;
 }
@@ -93,8 +95,19 @@ float Renderer::PixelRatio() const {
 
 void Renderer::SetFullscreen(bool on) {
     if (!window_ || on == IsFullscreen()) return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (on) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning("Renderer: cannot change fullscreen: " + SdlError());
+        return;
+    }
+    // Without a window manager nobody gives the window its old size back.
+    if (!on && windowedW_ > 0 && windowedH_ > 0) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w != windowedW_ || h != windowedH_) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    }
+    // The next frame lays out for the new size, never the old layout on the new output.
+    RefreshOutputSize();
 }
 
 bool Renderer::IsFullscreen() const {

@@ -56,6 +56,7 @@ class Renderer {
     float PixelRatio() const;
     // False while the window is minimised or has no area: frames are then skipped.
     bool IsDrawable() const { return drawable_; }
+    // Desktop full screen; leaving it gives the window back the size it had.
     void SetFullscreen(bool on);
     bool IsFullscreen() const;
     void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
@@ -147,6 +148,7 @@ class Renderer {
     bool canTarget_ = false;
     std::string driver_;
     int outW_ = 0, outH_ = 0;
+    int windowedW_ = 0, windowedH_ = 0; // the window's size before it went full screen
     int renderW_ = 0, renderH_ = 0;
     int maxTexture_ = 16384;
     bool drawable_ = false;

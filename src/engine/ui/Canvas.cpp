@@ -28,14 +28,18 @@ float Canvas::scaleFactor() const {
 }
 
 Vector2 Canvas::size() const {
-    return UISystem::Current().screenSize() / scaleFactor();
+    return UISystem::Current().playArea().size() / scaleFactor();
 }
 
 void Canvas::ApplyScreen() {
     RectTransform* rt = rectTransform();
     if (!rt) return;
-    Vector2 sz = size();
-    Rect r{0, 0, sz.x, sz.y};
+    UISystem& ui = UISystem::Current();
+    Rect play = ui.playArea();
+    float s = scaleFactor();
+    // Canvas units run up from the bottom of the output; the play area spans its full height.
+    float bottom = ui.screenSize().y - (play.y + play.height);
+    Rect r{play.x / s, bottom / s, play.width / s, play.height / s};
     if (rt->CanvasRect() != r || rt->anchorMin != Vector2{0, 0} || rt->anchorMax != Vector2{1, 1}) {
         // Stretched anchors make rect() report the whole canvas, as component engines do.
         rt->anchorMin = {0, 0};
@@ -80,5 +84,5 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
 }
 
 float CanvasScaler::scaleFactor() const {
-    return ScaleFor(UISystem::Current().screenSize());
+    return ScaleFor(UISystem::Current().playArea().size());
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIGeometry.h"
+#include "engine/world/Screen.h"
 
 namespace {
 
@@ -253,6 +254,11 @@ Vector2 UISystem::screenSize() const {
     return {540, 960};
 }
 
+Rect UISystem::playArea() const {
+    Vector2 s = screenSize();
+    return Screen::PlayAreaIn(s.x, s.y);
+}
+
 float UISystem::pixelRatio() const {
     float r = renderer_ ? renderer_->PixelRatio() : 1.0f;
     return r > 0 ? r : 1.0f;
@@ -309,6 +315,10 @@ void UISystem::Render(Renderer& renderer) {
     EventSystem* es = EventSystem::Current();
     GameObject* focus = es && es->showingFocus() ? es->currentSelectedGameObject() : nullptr;
     float height = static_cast<float>(renderer.OutputHeight());
+    // Nothing of the UI spills onto the side bars (confetti, full-screen dimmers).
+    Rect play = Screen::PlayAreaIn(static_cast<float>(renderer.OutputWidth()), height);
+    bool clip = play.width < static_cast<float>(renderer.OutputWidth());
+    if (clip) renderer.PushClip(play);
     for (Canvas* canvas : Canvases()) {
         UIDrawContext ctx{renderer, textures_, text_, &fonts(), canvas->scaleFactor(), height};
         DrawWalker walker(ctx, focus);
@@ -319,6 +329,7 @@ void UISystem::Render(Renderer& renderer) {
             Log::Exception("UI: drawing canvas \"" + canvas->gameObject().name() + "\" failed: " + e.what());
         }
     }
+    if (clip) renderer.PopClip();
 }
 
 std::vector<RaycastResult> UISystem::RaycastAll(Vector2 pixel) {
@@ -326,6 +337,7 @@ std::vector<RaycastResult> UISystem::RaycastAll(Vector2 pixel) {
     // mouse moves needs it once.
     if (layoutFrame_ != Time::frameCount()) UpdateLayout();
     std::vector<RaycastResult> out;
+    if (!UIGeometry::Contains(playArea(), pixel)) return out; // a side bar
     int depth = 0;
     float height = screenSize().y;
     for (Canvas* canvas : Canvases()) {

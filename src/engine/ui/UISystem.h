@@ -51,6 +51,9 @@ class UISystem {
     // window size.
     Vector2 screenSize() const;
     void screenSize(Vector2 pixels) { screenOverride_ = pixels; }
+    // Where the canvases lie: the play area of that output (Screen::PlayAreaIn), in pixels, origin
+    // top-left. A pointer outside it (on a side bar) hits nothing.
+    Rect playArea() const;
     // Output pixels per window point (pointer events arrive in window points).
     float pixelRatio() const;
     Vector2 PixelToScreen(Vector2 pixel) const { return {pixel.x, screenSize().y - pixel.y}; }

@@ -140,6 +140,7 @@ RenderSystem::RenderSystem(const EngineOptions& options) : impl_(std::make_uniqu
 
     impl_->worldPassId = AddPass(0, [this](Renderer& r) {
         if (impl_->textures) impl_->world.Draw(r, *impl_->textures, impl_->dot);
+        WorldPass::ShadeSideBars(r);
     });
     g_current = this;
     g_currentGeneration = Generation();

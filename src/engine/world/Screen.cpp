@@ -1,5 +1,7 @@
 #include "engine/world/Screen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/loop/Engine.h"
@@ -37,7 +39,7 @@ const Override* ActiveOverride() {
     return o ? &*o : nullptr;
 }
 
-void Size(int& w, int& h) {
+void OutputSize(int& w, int& h) {
     if (const Override* o = ActiveOverride(); o && o->width > 0 && o->height > 0) {
         w = o->width, h = o->height;
         return;
@@ -52,7 +54,54 @@ void Size(int& w, int& h) {
     }
     w = 540, h = 960;
 }
+
+void Size(int& w, int& h) {
+    OutputSize(w, h);
+    Rect play = Screen::PlayAreaIn(float(w), float(h));
+    w = int(play.width), h = int(play.height);
+}
+
+float CurrentMaxAspect() {
+    Engine* e = Engine::Current();
+    return e ? e->options().maxAspect : 0;
+}
 } // namespace
+
+int Screen::outputWidth() {
+    int w, h;
+    OutputSize(w, h);
+    return w;
+}
+
+int Screen::outputHeight() {
+    int w, h;
+    OutputSize(w, h);
+    return h;
+}
+
+Rect Screen::playArea() {
+    int w, h;
+    OutputSize(w, h);
+    return PlayAreaIn(float(w), float(h));
+}
+
+Rect Screen::PlayAreaIn(float w, float h) {
+    return PlayAreaIn(w, h, CurrentMaxAspect());
+}
+
+Rect Screen::PlayAreaIn(float w, float h, float maxAspect) {
+    if (!(maxAspect > 0) || !std::isfinite(maxAspect) || !(w > 0 && h > 0) || w <= h * maxAspect)
+        return {0, 0, w, h};
+    // Whole pixels, so the column's art and text stay on the pixel grid.
+    float pw = std::max(1.0f, std::round(h * maxAspect));
+    return {std::floor((w - pw) / 2), 0, pw, h};
+}
+
+bool Screen::pillarboxed() {
+    int w, h;
+    OutputSize(w, h);
+    return PlayAreaIn(float(w), float(h)).width < float(w);
+}
 
 int Screen::width() {
     int w, h;

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/world/Camera.h"
 #include "engine/world/Renderer2D.h"
+#include "engine/world/Screen.h"
 #include "engine/world/SortingLayer.h"
 #include "engine/world/WorldAssets.h"
 
@@ -63,9 +64,16 @@ void WorldPass::Draw(Renderer& renderer, TextureCache& textures,
         return;
     }
     float w = static_cast<float>(renderer.OutputWidth()), h = static_cast<float>(renderer.OutputHeight());
-    WorldDrawContext ctx{renderer, textures, camera->WorldToRenderMatrix(w, h), {}, particleDot};
-    ctx.viewRect = VisibleWorld(ctx.view, w, h);
+    Rect play = Screen::PlayAreaIn(w, h);
+    bool pillarboxed = play.width < w;
+    Affine2D view =
+        Affine2D::Translate(play.x, play.y) * camera->WorldToRenderMatrix(play.width, play.height);
+    WorldDrawContext ctx{renderer, textures, view, {}, particleDot};
+    ctx.viewRect = VisibleWorld(Affine2D::Translate(-play.x, -play.y) * ctx.view, play.width, play.height);
     Collect();
+    // Scenes lay things out beyond their view (the next map, pooled objects): the side bars
+    // show none of it.
+    if (pillarboxed) renderer.PushClip(play);
     for (const Item& item : items_) {
         Renderer2D& r = *item.renderer;
         int layer = r.gameObject().layer;
@@ -80,4 +88,24 @@ void WorldPass::Draw(Renderer& renderer, TextureCache& textures,
             Log::Exception("Exception in Draw of \"" + r.gameObject().name() + "\": " + e.what());
         }
     }
+    if (pillarboxed) renderer.PopClip();
+}
+
+void WorldPass::ShadeSideBars(Renderer& renderer) {
+    float w = static_cast<float>(renderer.OutputWidth()), h = static_cast<float>(renderer.OutputHeight());
+    Rect play = Screen::PlayAreaIn(w, h);
+    if (!(play.width < w)) return;
+    const Color dim{0, 0, 0, 0.5f};
+    float right = play.x + play.width;
+    renderer.FillRect({0, 0, play.x, h}, dim);
+    renderer.FillRect({right, 0, w - right, h}, dim);
+    // The column casts a shadow on the bars, so its edge reads as a designed frame.
+    float shadow = std::min(play.x, std::max(8.0f, h * 0.025f));
+    Color dark{0, 0, 0, 0.35f}, clear{0, 0, 0, 0};
+    auto at = [](float x, float y, Color c) { return Vertex{{x, y}, c, {}}; };
+    Vertex v[8] = {at(play.x - shadow, 0, clear), at(play.x, 0, dark), at(play.x, h, dark),
+                   at(play.x - shadow, h, clear), at(right, 0, dark),  at(right + shadow, 0, clear),
+                   at(right + shadow, h, clear),  at(right, h, dark)};
+    const int indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    renderer.DrawGeometry(nullptr, v, indices);
 }

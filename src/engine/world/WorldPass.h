@@ -9,10 +9,13 @@ class Texture;
 class TextureCache;
 
 // The world pass: every active renderer inside the main camera's view, sorted by sorting layer,
-// order in layer and creation order (SortingGroups first), drawn through that camera.
+// order in layer and creation order (SortingGroups first), drawn through that camera into the
+// play area (Screen::playArea) and clipped to it; the side bars keep the camera's background.
 class WorldPass {
   public:
     void Draw(Renderer& renderer, TextureCache& textures, const std::shared_ptr<Texture>& particleDot);
+    // Darkens the side bars of a pillarboxed output, with a soft shadow along the play area.
+    static void ShadeSideBars(Renderer& renderer);
     // Renderers drawn by the last Draw.
     int drawnCount() const { return drawn_; }
 
