@@ -24,6 +24,8 @@ void SetGameIdentity(EngineOptions& options) {
     options.dataFolderName = "starfall-shuffle";
     options.logFileName = "starfall.log";
     options.windowTitle = "Starfall Shuffle";
+    // Wider windows show the portrait game in a centred column.
+    options.maxAspect = 3.0f / 4.0f;
 }
 
 void RegisterContent() {
