@@ -105,8 +105,10 @@ TEST_F(TextFit, SmallBoldCjkKeepsItsCountersOpenLargeBoldStaysBold) {
     ASSERT_EQ(fonts->FaceFor(U'無', true), FontFace::FallbackBold);
     EXPECT_NEAR(Ink(*fonts, FontFace::FallbackBold, 24, dense), Ink(*fonts, FontFace::Fallback, 24, dense),
                 1e-9);
-    EXPECT_GT(Ink(*fonts, FontFace::FallbackBold, 48, dense), Ink(*fonts, FontFace::Fallback, 48, dense) * 1.08);
+    EXPECT_GT(Ink(*fonts, FontFace::FallbackBold, 48, dense),
+              Ink(*fonts, FontFace::Fallback, 48, dense) * 1.08);
     // Latin bold has its real face and stays bold at every size.
-    EXPECT_GT(Ink(*fonts, FontFace::Bold, 24, "Free Gift"), Ink(*fonts, FontFace::Regular, 24, "Free Gift") * 1.1);
+    EXPECT_GT(Ink(*fonts, FontFace::Bold, 24, "Free Gift"),
+              Ink(*fonts, FontFace::Regular, 24, "Free Gift") * 1.1);
 }
 } // namespace
