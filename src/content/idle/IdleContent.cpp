@@ -24,6 +24,9 @@ constexpr Vector2 kRoomSize{1080, 1300};
 constexpr float kRoomScale = 0.92f;
 // Centre of the room on the 1080 × 1920 canvas: between the title and the menu buttons.
 constexpr Vector2 kRoomCentre{0, 62};
+// The part of the 1080 × 1920 menu sky shown (its units, y down): the bunting's string starts
+// 140 down and its lowest flag ends 264 down.
+constexpr Rect kBackdropCrop{0, 190, 1080, 1730};
 
 // A picture in room space: `pivot` (0..1, y up) of a `size` box at `at` (room pixels, y down).
 Image* RoomPicture(GameObject* room, const std::string& name, const std::string& sprite, Vector2 pivot,
@@ -148,13 +151,17 @@ void BuildIdle() {
     canvas->AddComponent<Canvas>()->sortingOrder = 0;
     canvas->AddComponent<CanvasScaler>();
 
+    // The sky without its top strip, so the bunting hangs just under the top edge, above the
+    // menu's title, in every window shape (a wider view pushes it higher, a taller one grows it
+    // only a little).
     GameObject* backdrop = GameObject::CreateUI("Backdrop", canvas);
-    backdrop->rectTransform()->Place({0.5f, 0.5f}, {1080, 1920});
+    backdrop->rectTransform()->Place({0.5f, 0.5f}, kBackdropCrop.size());
     auto* fitter = backdrop->AddComponent<AspectRatioFitter>();
     fitter->aspectMode = AspectRatioFitter::AspectMode::EnvelopeParent;
-    fitter->aspectRatio = 1080.0f / 1920.0f;
+    fitter->aspectRatio = kBackdropCrop.width / kBackdropCrop.height;
     auto* image = backdrop->AddComponent<Image>();
     image->sprite = "art/ui/menu_bg";
+    image->spriteRect = kBackdropCrop;
     image->raycastTarget = false;
 
     BuildRoom(canvas);

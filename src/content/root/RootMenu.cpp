@@ -74,19 +74,20 @@ const PrefabPtr& LevelButtonTemplate() {
 // The assist switch, where a player sees it before the first run: caption, switch, On / Off.
 // The switch's object carries the preference's name, so the setting is kept like the others.
 void BuildAssistSwitch(GameObject* root) {
-    Image* panel = Sprite(root, "AssistRow", "panel_dark", Top, {470, 104}, {0, -292}, Image::Type::Sliced);
+    // Caption, status and switch side by side, each in its own column with a gap between.
+    Image* panel = Sprite(root, "AssistRow", "panel_dark", Top, {580, 104}, {0, -292}, Image::Type::Sliced);
     panel->raycastTarget = false;
     GameObject* row = &panel->gameObject();
     LabelStyle caption;
     caption.size = 44;
     caption.alignment = TextAnchor::MiddleLeft;
-    Localized(row, "Caption", "ui_main_assist", "Assist", Left, {190, 80}, {28, 0}, caption)
-        ->resizeTextForBestFit = true;
+    caption.shrinkBeforeWrap = true;
+    Localized(row, "Caption", "ui_main_assist", "Assist", Left, {226, 84}, {26, 0}, caption);
     LabelStyle state;
     state.size = 36;
     state.color = Colors::Gold;
     state.outline = false;
-    Text* status = Label(row, "Status", "Off", Right, {80, 70}, {-190, 0}, state);
+    Text* status = Label(row, "Status", "Off", Right, {134, 70}, {-186, 0}, state);
     auto* localized = status->gameObject().AddComponent<UILocalizedText>();
 
     GameObject* holder = Fill(row, "AssistHolder");
@@ -165,7 +166,7 @@ UIMainScreen* BuildMainScreen(GameObject* canvas) {
     Button* gift = Round(root, "GiftButton", "orange", TopRight, 140, {-36, -32}, "icon_gift_closed");
     OnClick(gift, [screen] { screen->Ins_BtnRandomGift(); });
     BuildAssistSwitch(root);
-    Caption(root, "GiftCaption", "ui_main_freeGift", "Free Gift", TopRight, {-6, -172}, 200);
+    Caption(gift, "GiftCaption", "ui_main_freeGift", "Free Gift", 240);
 
     Image* ribbon =
         Sprite(root, "LevelRibbon", "ribbon_title", Bottom, {560, 140}, {0, 300}, Image::Type::Sliced);
@@ -181,11 +182,11 @@ UIMainScreen* BuildMainScreen(GameObject* canvas) {
 
     Button* shop = Round(root, "ShopButton", "blue", BottomLeft, 170, {52, 122}, "icon_shop_bag");
     OnClick(shop, [screen] { screen->Ins_BtnShopClick(); });
-    Caption(root, "ShopCaption", "ui_main_shop", "Shop", BottomLeft, {32, 58}, 210);
+    Caption(shop, "ShopCaption", "ui_main_shop", "Shop", 250);
 
     Button* spin = Round(root, "SpinButton", "purple", BottomRight, 170, {-52, 122}, "icon_wheel");
     OnClick(spin, [screen] { screen->Ins_BtnLuckySpinClick(); });
-    Caption(root, "SpinCaption", "ui_main_luckySpin", "Lucky Spin", BottomRight, {-22, 58}, 230);
+    Caption(spin, "SpinCaption", "ui_main_luckySpin", "Lucky Spin", 250);
     Focus(root, {play});
     return screen;
 }

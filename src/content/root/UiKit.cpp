@@ -3,6 +3,7 @@
 #include "content/UiKitSlices.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
@@ -72,7 +73,8 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
     label->raycastTarget = false;
     label->resizeTextForBestFit = true;
     label->resizeTextMaxSize = style.size;
-    label->resizeTextMinSize = std::max(10, style.size / 2);
+    label->resizeTextMinSize = std::max(10, static_cast<int>(std::lround(style.size * style.minScale)));
+    label->shrinkBeforeWrap = style.shrinkBeforeWrap;
     if (style.outline) {
         auto* outline = obj->AddComponent<Outline>();
         outline->effectColor = style.outlineColor;
@@ -129,6 +131,7 @@ Button* Pill(GameObject* parent, const std::string& name, const std::string& col
         const float right = 40;
         LabelStyle style;
         style.size = fontSize;
+        style.shrinkBeforeWrap = true;
         Localized(face, "Label", labelKey, label, Center, {size.x - left - right, h - 16},
                   {(left - right) / 2, 0}, style);
     }
@@ -147,11 +150,38 @@ Button* Round(GameObject* parent, const std::string& name, const std::string& co
     return button;
 }
 
-Text* Caption(GameObject* parent, const std::string& name, const std::string& key, const std::string& english,
-              Vector2 anchor, Vector2 pos, float width) {
+Text* Caption(Button* button, const std::string& name, const std::string& key, const std::string& english,
+              float width) {
+    constexpr float kMargin = 14; // from the parent's edges, outline included
+    constexpr float kHeight = 84; // one line at full size, or two at the smallest
+    RectTransform* b = button->rectTransform();
+    GameObject* parent = &b->parent()->gameObject();
+    constexpr float kGap = 8; // below the button's lip
+    const Vector2 anchor = b->anchorMin, size = b->sizeDelta();
+    // The button's centre and bottom, from the shared anchor point.
+    const Vector2 centre =
+        b->anchoredPosition() + Vector2{(0.5f - b->pivot.x) * size.x, (0.5f - b->pivot.y) * size.y};
+    const float bottom = centre.y - size.y / 2;
+    // Room to the nearer edge: known from the anchor at an edge, else from the parent's width.
+    float room = -1;
+    if (anchor.x <= 0) {
+        room = centre.x;
+    } else if (anchor.x >= 1) {
+        room = -centre.x;
+    } else if (const float w = parent->rectTransform()->rect().width; w > 0) {
+        room = std::min(anchor.x * w + centre.x, (1 - anchor.x) * w - centre.x);
+    }
+    if (room - kMargin > 0) width = std::min(width, 2 * (room - kMargin));
     LabelStyle style;
     style.size = 40;
-    return Localized(parent, name, key, english, anchor, {width, 60}, pos, style);
+    style.alignment = TextAnchor::UpperCenter;
+    style.minScale = 0.7f;
+    style.shrinkBeforeWrap = true;
+    Text* text = Localized(parent, name, key, english, anchor, {width, kHeight}, {}, style);
+    RectTransform* rt = text->rectTransform();
+    rt->pivot = {0.5f, 1};
+    rt->anchoredPosition({centre.x, bottom - kGap});
+    return text;
 }
 
 UIAnimation* Animate(GameObject* obj, UIAnimation::Type in, UIAnimation::Type out,

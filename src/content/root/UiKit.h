@@ -51,6 +51,11 @@ struct LabelStyle {
     bool bold = true;
     bool outline = true; // a dark outline, for text over art
     Color outlineColor = Colors::Ink;
+    // Best fit shrinks the text down to this share of `size` (a readable size)...
+    float minScale = 0.6f;
+    // ...keeping each line whole first, when set (one-line captions and button labels); the
+    // text wraps at words only when it still does not fit.
+    bool shrinkBeforeWrap = false;
 };
 Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vector2 anchor,
             Vector2 size, Vector2 pos, const LabelStyle& style);
@@ -67,9 +72,11 @@ Button* Pill(GameObject* parent, const std::string& name, const std::string& col
 // A round button with an icon on its face.
 Button* Round(GameObject* parent, const std::string& name, const std::string& colour, Vector2 anchor,
               float size, Vector2 pos, const std::string& icon);
-// A caption under a round button.
-Text* Caption(GameObject* parent, const std::string& name, const std::string& key, const std::string& english,
-              Vector2 anchor, Vector2 pos, float width = 260);
+// A caption under a round button, beside it in its parent: centred under it, at most `width`
+// wide and never closer than a margin to the parent's edges; a long text shrinks and then
+// takes a second line.
+Text* Caption(Button* button, const std::string& name, const std::string& key, const std::string& english,
+              float width = 260);
 // The face of a button: its sprite minus the darker lip at the bottom, where labels sit.
 GameObject* Face(Button* button);
 

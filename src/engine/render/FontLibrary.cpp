@@ -112,6 +112,9 @@ FontFace FontLibrary::FaceFor(char32_t cp, bool bold) const {
 TTF_Font* FontLibrary::Font(FontFace face, int pixelSize) {
     if (!IsReady()) return nullptr;
     int size = std::clamp(pixelSize, kMinSize, kMaxSize);
+    if (face == FontFace::FallbackBold && faces_[static_cast<int>(face)].syntheticBold &&
+        size < kFallbackBoldMinSize)
+        face = FontFace::Fallback;
     int key = static_cast<int>(face) * 1024 + size;
     if (auto it = open_.find(key); it != open_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.lru);

@@ -33,6 +33,9 @@ struct FontFiles {
 class FontLibrary {
   public:
     static constexpr int kMinSize = 1, kMaxSize = 512;
+    // Synthetic bold thickens strokes by a fixed amount: below this pixel size the dense CJK
+    // glyphs of the fallback fill in (worse under an outline), so they are drawn regular there.
+    static constexpr int kFallbackBoldMinSize = 32;
 
     explicit FontLibrary(FontFiles files = {});
     ~FontLibrary();
@@ -49,7 +52,8 @@ class FontLibrary {
     static bool IsAttaching(char32_t cp);
 
     // The font at a pixel size (clamped); null when no font loaded. Valid until the next
-    // call that opens a font.
+    // call that opens a font. A synthetic fallback bold below kFallbackBoldMinSize is the
+    // regular fallback.
     TTF_Font* Font(FontFace face, int pixelSize);
     FontMetrics Metrics(FontFace face, int pixelSize);
     // Advance width of valid UTF-8 text, shaped and kerned as it will render.

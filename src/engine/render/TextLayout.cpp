@@ -40,6 +40,14 @@ bool BreakBetween(char32_t prev, char32_t cur) {
     return (IsCjk(prev) || IsCjk(cur)) && !NoBreakBefore(cur) && !NoBreakAfter(prev);
 }
 
+// Letters of the scripts written with spaces (Latin, Greek, Cyrillic, Vietnamese), roughly:
+// enough to tell a compound's hyphen from a minus or a range.
+bool IsLetter(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x52F) ||
+           (c >= 0x1E00 && c <= 0x1EFF);
+}
+
 struct Glyph {
     char32_t cp;
     int run;
@@ -109,12 +117,21 @@ struct TextLayouter {
                 tokens.push_back({i, j, TokenKind::Space});
             } else {
                 while (j < n && !IsSpace(glyphs[j].cp) && glyphs[j].cp != '\n' &&
-                       !BreakBetween(glyphs[j - 1].cp, glyphs[j].cp))
+                       !BreakBetween(glyphs[j - 1].cp, glyphs[j].cp) && !HyphenBreak(i, j))
                     ++j;
                 tokens.push_back({i, j, TokenKind::Word});
             }
             i = j;
         }
+    }
+
+    // A line may break before glyph j after a hyphen joining two parts of a compound of at
+    // least two letters each (the word starting at `wordBegin`).
+    bool HyphenBreak(int wordBegin, int j) const {
+        int n = static_cast<int>(glyphs.size());
+        if (j < wordBegin + 3 || (glyphs[j - 1].cp != '-' && glyphs[j - 1].cp != 0x2010)) return false;
+        if (!IsLetter(glyphs[j - 2].cp) || !IsLetter(glyphs[j - 3].cp)) return false;
+        return j + 1 < n && IsLetter(glyphs[j].cp) && IsLetter(glyphs[j + 1].cp);
     }
 
     int SizeOf(int run, int base) const {
@@ -195,15 +212,20 @@ struct TextLayouter {
                 // Wider than the box on its own: break between characters (keeping marks
                 // with their base).
                 splitWord = true;
+                int prev = -1;
+                float prevW = 0;
                 for (int k = t.begin; k < t.end;) {
                     int ce = k + 1;
                     while (ce < t.end && FontLibrary::IsAttaching(glyphs[ce].cp))
                         ++ce;
                     float cw = RangeWidth(k, ce, base);
                     if (hasWord && x + cw > maxW) {
-                        lines.push_back({lineBegin, k});
-                        lineBegin = k, x = 0;
+                        // The word's last letter takes the one before it along.
+                        int at = ce == t.end && prev > lineBegin ? prev : k;
+                        lines.push_back({lineBegin, at});
+                        lineBegin = at, x = at == k ? 0 : prevW;
                     }
+                    prev = k, prevW = cw;
                     x += cw, hasWord = true, k = ce;
                 }
             } else {
@@ -288,6 +310,27 @@ struct TextLayouter {
         return out;
     }
 
+    int HardLines() const {
+        int n = 1;
+        for (const Glyph& g : glyphs)
+            n += g.cp == '\n';
+        return n;
+    }
+
+    // A line of wrapped text holding a single character, where a smaller size would keep it
+    // with its neighbours.
+    bool LoneGlyph(const std::vector<Line>& lines) const {
+        if (lines.size() < 2) return false;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            int count = 0;
+            for (int g = lines[i].begin; g < lines[i].end; ++g)
+                count += !IsSpace(glyphs[g].cp) && !FontLibrary::IsAttaching(glyphs[g].cp);
+            bool wrapped = lines[i].begin > 0 && glyphs[lines[i].begin - 1].cp != '\n';
+            if (count == 1 && wrapped) return true;
+        }
+        return false;
+    }
+
     TextLayout Run() {
         if (glyphs.empty()) {
             TextLayout empty;
@@ -304,20 +347,32 @@ struct TextLayouter {
         int lo = std::clamp(std::min(st.minSize, st.maxSize), FontLibrary::kMinSize, FontLibrary::kMaxSize);
         int hi = std::clamp(std::max(st.minSize, st.maxSize), FontLibrary::kMinSize, FontLibrary::kMaxSize);
         bool wrap = st.horizontalOverflow == HorizontalWrapMode::Wrap && box.x > 0;
-        auto fits = [&](int size) {
-            Placed p = Place(size, Break(size, split));
+        auto fits = [&](int size, bool whole) {
+            std::vector<Line> lines = Break(size, split);
+            Placed p = Place(size, lines);
             bool heightOk = box.y <= 0 || p.fullHeight <= box.y + 0.5f;
             bool widthOk = wrap ? !split : (box.x <= 0 || p.maxWidth <= box.x + 0.5f);
-            return heightOk && widthOk;
+            if (whole) return heightOk && !split && static_cast<int>(lines.size()) == HardLines();
+            return heightOk && widthOk && !LoneGlyph(lines);
         };
-        int best = lo;
-        while (lo <= hi) {
-            int mid = (lo + hi) / 2;
-            if (fits(mid))
-                best = mid, lo = mid + 1;
-            else
-                hi = mid - 1;
-        }
+        auto largest = [&](int from, int to, bool whole) {
+            int best = 0;
+            while (from <= to) {
+                int mid = (from + to) / 2;
+                if (fits(mid, whole))
+                    best = mid, from = mid + 1;
+                else
+                    to = mid - 1;
+            }
+            return best;
+        };
+        int best = st.shrinkBeforeWrap && wrap ? largest(lo, hi, true) : 0;
+        if (best == 0) best = largest(lo, hi, false);
+        // Nothing fits at the smallest size asked for: going smaller beats cutting words or
+        // lines; when even that fails, the smallest size asked for is cut.
+        if (best == 0 && lo > FontLibrary::kMinSize)
+            best = largest(std::max(FontLibrary::kMinSize, lo / 2), lo - 1, false);
+        if (best == 0) best = lo;
         return Place(best, Break(best, split)).layout;
     }
 };

@@ -33,6 +33,9 @@ struct TextSettings {
     // sizes from <size> tags scale with it, relative to maxSize.
     bool bestFit = false;
     int minSize = 10, maxSize = 40;
+    // With best fit and wrapping: shrink to keep each line whole down to minSize first, and
+    // wrap only when that is not enough (captions and button labels read best on one line).
+    bool shrinkBeforeWrap = false;
     bool operator==(const TextSettings&) const = default;
 };
 
@@ -49,9 +52,11 @@ struct TextSegment {
 };
 
 // Text broken into lines and placed in a box, ready to draw with TextRenderer. Build it when
-// the text, settings or box change, not every frame. Lines wrap at spaces, and between any
-// two CJK characters (closing punctuation never starts a line); a word wider than the box
-// breaks between characters. Leading spaces count, trailing ones do not.
+// the text, settings or box change, not every frame. Lines wrap at spaces, after the hyphen of
+// a compound ("Gratis-" / "Geschenk"), and between any two CJK characters (closing punctuation
+// never starts a line); a word wider than the box breaks between characters, never leaving one
+// letter alone on a line. Best fit also avoids a lone character on a line. Leading spaces
+// count, trailing ones do not.
 class TextLayout {
   public:
     static TextLayout Build(FontLibrary& fonts, std::string_view text, const TextSettings& settings,

@@ -97,6 +97,7 @@ TextSettings Text::SettingsAt(float s) const {
     st.bestFit = resizeTextForBestFit;
     st.minSize = px(resizeTextMinSize);
     st.maxSize = px(resizeTextMaxSize);
+    st.shrinkBeforeWrap = shrinkBeforeWrap;
     return st;
 }
 
@@ -139,7 +140,7 @@ const TextLayout& Text::LayoutFor(const Key& key) const {
 }
 
 const TextLayout& Text::CurrentLayout() const {
-    if (!hasLayout_ && rectTransform()) {
+    if (rectTransform()) {
         float s = PixelScale();
         LayoutFor({MarkupAt(s), SettingsAt(s), rectTransform()->rect().size() * s});
     }

@@ -21,6 +21,8 @@ class Text : public Graphic, public ILayoutElement {
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10, resizeTextMaxSize = 40;
+    // Best fit keeps lines whole down to the minimum size before it wraps (see TextSettings).
+    bool shrinkBeforeWrap = false;
     float lineSpacing = 1;
 
     // Canvas units: the unwrapped width, and the height when wrapped to the current width.
