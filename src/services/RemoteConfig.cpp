@@ -124,7 +124,8 @@ struct HttpRemoteConfig::State : std::enable_shared_from_this<HttpRemoteConfig::
         FileReadResult file = ReadRegularFile(path, 4 * kMaxDocumentBytes);
         if (file.status == FileReadStatus::Missing) return std::nullopt;
         auto ignored = [&](const std::string& why) {
-            Log::Warning(std::string(kLogPrefix) + "The cache " + path + " is unreadable (" + why + "); ignored");
+            Log::Warning(std::string(kLogPrefix) + "The cache " + path + " is unreadable (" + why +
+                         "); ignored");
             return std::nullopt;
         };
         if (!file.ok()) return ignored(file.error);
@@ -156,13 +157,15 @@ struct HttpRemoteConfig::State : std::enable_shared_from_this<HttpRemoteConfig::
     }
 
     // Records how the fetch ended and hands the waiters their completion (called outside the lock).
-    std::vector<TaskDone> Conclude(LastFetchStatus status, FetchFailureReason reason, const std::string& why) {
+    std::vector<TaskDone> Conclude(LastFetchStatus status, FetchFailureReason reason,
+                                   const std::string& why) {
         std::lock_guard lock(mutex);
         info.lastFetchStatus = status;
         info.lastFetchFailureReason = reason;
         fetching = false;
         request.reset();
-        if (status != LastFetchStatus::Success) Log::Warning(std::string(kLogPrefix) + "Fetch failed: " + why);
+        if (status != LastFetchStatus::Success)
+            Log::Warning(std::string(kLogPrefix) + "Fetch failed: " + why);
         return std::exchange(waiting, {});
     }
 
@@ -180,12 +183,14 @@ struct HttpRemoteConfig::State : std::enable_shared_from_this<HttpRemoteConfig::
             return std::make_tuple(LastFetchStatus::Failure, reason, why);
         };
         auto [status, reason, why] = [&]() -> std::tuple<LastFetchStatus, FetchFailureReason, std::string> {
-            if (timedOut) return fail(FetchFailureReason::Error, "no answer within " + DoubleText(requestLimit) + " s");
+            if (timedOut)
+                return fail(FetchFailureReason::Error, "no answer within " + DoubleText(requestLimit) + " s");
             long code = r->responseCode();
             int64_t now = Now();
             if (code == 429) {
                 auto until = ParseRetryAfter(RetryAfterHeader(*r), now);
-                int64_t end = std::min(until.value_or(now + kDefaultThrottleSeconds), now + kMaxThrottleSeconds);
+                int64_t end =
+                    std::min(until.value_or(now + kDefaultThrottleSeconds), now + kMaxThrottleSeconds);
                 {
                     std::lock_guard lock(mutex);
                     info.throttledEndTime = std::max(end, now + 1);
@@ -227,10 +232,14 @@ void Later(const std::shared_ptr<State>& s, std::function<void(State&)> then) {
 Routine Watch(std::weak_ptr<State> weak, std::shared_ptr<WebRequest> request, double limit) {
     co_await Wait::NextFrame();
     auto start = std::chrono::steady_clock::now();
-    co_await Wait::Until([request, start, limit] {
+    // Only plain values in the predicate: GCC 12 may destroy a co_await temporary twice, and
+    // this frame keeps the request alive anyway.
+    WebRequest* watched = request.get();
+    auto ended = [watched, start, limit] {
         std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        return request->isDone() || spent.count() >= limit;
-    });
+        return watched->isDone() || spent.count() >= limit;
+    };
+    co_await Wait::Until(ended);
     auto s = weak.lock();
     if (!s) co_return;
     bool timedOut = !request->isDone();
@@ -306,7 +315,8 @@ void HttpRemoteConfig::Fetch(int64_t cacheExpirationSeconds, TaskDone onDone) {
     };
 
     if (s.address.empty())
-        return settle(LastFetchStatus::Failure, FetchFailureReason::Invalid, "no remote configuration address is set");
+        return settle(LastFetchStatus::Failure, FetchFailureReason::Invalid,
+                      "no remote configuration address is set");
     if (now < s.info.throttledEndTime)
         return settle(LastFetchStatus::Failure, FetchFailureReason::Throttled,
                       "throttled until " + std::to_string(s.info.throttledEndTime));
@@ -358,7 +368,8 @@ std::vector<std::string> HttpRemoteConfig::Keys() const {
 
 std::optional<CloudServices::ConfigValue> HttpRemoteConfig::GetValue(const std::string& key) const {
     std::lock_guard lock(state_->mutex);
-    if (auto it = state_->active.find(key); it != state_->active.end()) return CloudServices::ConfigValue{it->second};
+    if (auto it = state_->active.find(key); it != state_->active.end())
+        return CloudServices::ConfigValue{it->second};
     if (auto it = state_->defaults.find(key); it != state_->defaults.end())
         return CloudServices::ConfigValue{it->second};
     return std::nullopt;
@@ -379,7 +390,8 @@ std::string ReadRemoteConfigAddress() {
     if (!json) return {}; // logged by the loader
     auto it = json->is_object() ? json->find("address") : json->end();
     if (!json->is_object() || it == json->end() || !it->is_string()) {
-        Log::Warning(std::string(kLogPrefix) + asset + ".json has no \"address\" text; remote values are off");
+        Log::Warning(std::string(kLogPrefix) + asset +
+                     ".json has no \"address\" text; remote values are off");
         return {};
     }
     return it->get<std::string>();

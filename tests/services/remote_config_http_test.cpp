@@ -149,8 +149,9 @@ TEST_F(RemoteConfigHttpTest, AFetchedDocumentOverridesTheDefaultsOnlyOnceActivat
     // A value the service cannot hold is left out, with a word in the log.
     EXPECT_EQ(Value(*c, "list"), "<absent>");
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"list\""));
-    EXPECT_EQ(c->Keys(), (std::vector<std::string>{"flag", "minLevelToShowInter", "name", "poseMinLevelToShowInter",
-                                                   "ratio", "suggestUpdateVersion"}));
+    EXPECT_EQ(c->Keys(),
+              (std::vector<std::string>{"flag", "minLevelToShowInter", "name", "poseMinLevelToShowInter",
+                                        "ratio", "suggestUpdateVersion"}));
     EXPECT_EQ(server.Hits("/config"), 1);
 }
 
@@ -215,7 +216,8 @@ TEST_F(RemoteConfigHttpTest, ServerFaultsAndBadDocumentsAreFailuresThatKeepTheDe
         {"500", Response::Status(500, "oops")},
         {"not JSON", Response::Body("{\"suggestUpdateVersion\": 7")},
         {"not an object", Response::Body("[7]")},
-        {"too large", Response::Body("{\"a\": \"" + std::string(HttpRemoteConfig::kMaxDocumentBytes, 'x') + "\"}")},
+        {"too large",
+         Response::Body("{\"a\": \"" + std::string(HttpRemoteConfig::kMaxDocumentBytes, 'x') + "\"}")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

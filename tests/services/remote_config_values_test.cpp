@@ -39,8 +39,9 @@ class RemoteConfigValuesTest : public EngineFixture {};
 TEST_F(RemoteConfigValuesTest, DefaultsReadBackInTheServiceTypedForms) {
     HttpRemoteConfig c(dir_.path(), "");
     bool done = false;
-    c.SetDefaults({{"level", int64_t{-3}}, {"ratio", 0.25}, {"on", true}, {"off", false}, {"name", std::string("x")}},
-                  [&](const CloudServices::TaskResult&) { done = true; });
+    c.SetDefaults(
+        {{"level", int64_t{-3}}, {"ratio", 0.25}, {"on", true}, {"off", false}, {"name", std::string("x")}},
+        [&](const CloudServices::TaskResult&) { done = true; });
     EXPECT_FALSE(done);
     engine().Step();
     engine().Step();
@@ -69,7 +70,8 @@ TEST_F(RemoteConfigValuesTest, TheAddressComesFromTheSettingsAsset) {
         return ReadRemoteConfigAddress();
     };
     LogCapture log;
-    EXPECT_EQ(readWith(R"({"address": "https://example.test/config.json"})"), "https://example.test/config.json");
+    EXPECT_EQ(readWith(R"({"address": "https://example.test/config.json"})"),
+              "https://example.test/config.json");
     log.Clear();
     EXPECT_EQ(readWith(R"({"address": 5})"), "");
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "has no \"address\" text"));
