@@ -76,14 +76,6 @@ std::optional<Values> ParseDocument(const std::string& text, std::string& why) {
     return values;
 }
 
-// Response headers arrive once WebRequest keeps them; until then a 429 throttles for the default.
-template <class Request> std::string RetryAfterHeader(const Request& request) {
-    if constexpr (requires { request.responseHeader(std::string_view("Retry-After")); })
-        return std::string(request.responseHeader(std::string_view("Retry-After")));
-    else
-        return {};
-}
-
 TaskResult Faulted(std::string why) {
     TaskResult r;
     r.state = TaskResult::State::Faulted;
@@ -188,7 +180,7 @@ struct HttpRemoteConfig::State : std::enable_shared_from_this<HttpRemoteConfig::
             long code = r->responseCode();
             int64_t now = Now();
             if (code == 429) {
-                auto until = ParseRetryAfter(RetryAfterHeader(*r), now);
+                auto until = ParseRetryAfter(r->responseHeader("Retry-After"), now);
                 int64_t end =
                     std::min(until.value_or(now + kDefaultThrottleSeconds), now + kMaxThrottleSeconds);
                 {

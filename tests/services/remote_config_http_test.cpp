@@ -261,7 +261,7 @@ TEST_F(RemoteConfigHttpTest, TooManyRequestsThrottlesUntilItsEndTime) {
     EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Failure);
     EXPECT_EQ(info.lastFetchFailureReason, FetchFailureReason::Throttled);
     ASSERT_GT(info.throttledEndTime, now);
-    EXPECT_LE(info.throttledEndTime, now + 120);
+    EXPECT_EQ(info.throttledEndTime, now + 120); // the answer's Retry-After
 
     // Up to the end time the service answers for itself.
     server.Route("/config", R"({"suggestUpdateVersion": 2})");

@@ -98,12 +98,18 @@ struct WebRequest::Transfer {
         return n;
     }
 
-    // Keeps the status line of the last response, which names the failure of an error status.
+    // Keeps the status line and the headers of the last response (a redirect's are dropped):
+    // the status line names the failure of an error status.
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         auto& t = *static_cast<Transfer*>(user);
         size_t n = size * count;
         std::string line(data, n);
-        if (line.rfind("HTTP/", 0) == 0) t.statusLine = Trim(line);
+        if (line.rfind("HTTP/", 0) == 0) {
+            t.statusLine = Trim(line);
+            t.owner->headers_.clear();
+        } else if (size_t colon = line.find(':'); colon != std::string::npos) {
+            t.owner->headers_.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+        }
         return n;
     }
 };
@@ -270,6 +276,19 @@ void WebRequest::RemovePartialFile() {
     std::error_code ec;
     fs::remove(partPath_, ec);
     partPath_.clear();
+}
+
+std::string WebRequest::responseHeader(std::string_view name) const {
+    auto same = [name](const std::string& key) {
+        return key.size() == name.size() &&
+               std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    for (const auto& [key, value] : headers_)
+        if (same(key)) return value;
+    return {};
 }
 
 void WebRequest::Finish(WebRequestResult result, std::string error) {

@@ -53,6 +53,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
     WebRequestResult result() const { return result_; }
     // The status code of the last response (0 for file:// and before headers arrived).
     long responseCode() const { return responseCode_; }
+    // A header of the last response, the name matched ignoring case; "" when absent.
+    std::string responseHeader(std::string_view name) const;
     // Empty unless the request failed.
     const std::string& error() const { return error_; }
     const std::string& url() const { return url_; }
@@ -106,6 +108,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
     std::unique_ptr<Transfer> transfer_;
     std::vector<std::byte> body_;
     std::string error_;
+    std::vector<std::pair<std::string, std::string>> headers_;
     WebRequestResult result_ = WebRequestResult::InProgress;
     long responseCode_ = 0;
     uint64_t downloaded_ = 0;
