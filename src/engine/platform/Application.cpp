@@ -1,22 +1,16 @@
 #include "engine/platform/Application.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <SDL2/SDL.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/NetworkInterfaces.h"
 #include "engine/time/FrameClock.h"
 
 #ifndef STARFALL_VERSION
@@ -38,9 +32,6 @@ struct AppState {
     int vsync = 1;
     bool quit = false;
     bool offline = false;
-    double lastCheck = -100;
-    std::atomic<int> cached{0};
-    std::atomic<bool> checking{false};
     std::string lastUrl;
     bool openForReal = true;
 };
@@ -61,32 +52,6 @@ std::string DefaultDataPath() {
     return (base / A().dataFolderName).string();
 }
 
-bool CanConnect(const char* host, const char* port) {
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* res = nullptr;
-    if (getaddrinfo(host, port, &hints, &res) != 0 || !res) return false;
-    bool ok = false;
-    for (addrinfo* ai = res; ai && !ok; ai = ai->ai_next) {
-        int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK, ai->ai_protocol);
-        if (fd < 0) continue;
-        int rc = connect(fd, ai->ai_addr, ai->ai_addrlen);
-        if (rc == 0) {
-            ok = true;
-        } else if (errno == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
-            if (poll(&p, 1, 300) == 1) {
-                int err = 0;
-                socklen_t len = sizeof err;
-                getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
-                ok = err == 0;
-            }
-        }
-        close(fd);
-    }
-    freeaddrinfo(res);
-    return ok;
-}
 } // namespace
 
 const std::string& Application::persistentDataPath() {
@@ -196,19 +161,8 @@ bool Application::offline() {
 }
 
 NetworkReachability Application::internetReachability() {
-    auto& a = A();
-    if (a.offline) return NetworkReachability::NotReachable;
-    // The probe runs on its own thread so that a dead network never stalls a frame.
-    double now = WallSeconds();
-    if (now - a.lastCheck > 10 && !a.checking.exchange(true)) {
-        a.lastCheck = now;
-        const char* env = std::getenv("STARFALL_REACHABILITY_HOST");
-        std::string host = env && *env ? env : "1.1.1.1";
-        std::thread([host] {
-            bool ok = CanConnect(host.c_str(), "443");
-            A().cached = ok ? static_cast<int>(NetworkReachability::ReachableViaLocalAreaNetwork) : 0;
-            A().checking = false;
-        }).detach();
-    }
-    return static_cast<NetworkReachability>(a.cached.load());
+    if (A().offline) return NetworkReachability::NotReachable;
+    // What the platform can tell without traffic: a network to reach, not whether a far host answers.
+    return AnyNetworkInterfaceUp() ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                   : NetworkReachability::NotReachable;
 }

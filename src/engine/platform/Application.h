@@ -40,7 +40,7 @@ class Application {
     static bool quitRequested();
     static void ResetQuit();
 
-    // Really checked (a TCP connect with a short time-out, cached for a few seconds); --offline forces none.
+    // LAN when a network interface other than loopback is up; --offline forces none.
     static NetworkReachability internetReachability();
     static void offline(bool value);
     static bool offline();
