@@ -80,7 +80,9 @@ struct FakeRemote : CloudServices::RemoteConfig {
 };
 
 struct FakeMessaging : CloudServices::Messaging {
-    void SetTokenListener(std::function<void(const std::string&)> listener) override { listener("tok-secret-42"); }
+    void SetTokenListener(std::function<void(const std::string&)> listener) override {
+        listener("tok-secret-42");
+    }
     void SetMessageListener(std::function<void(const CloudServices::PushMessage&)>) override {}
     void RequestPermission(TaskDone onDone) override {
         std::thread([onDone] { onDone({}); }).detach();
@@ -128,8 +130,8 @@ class FirebaseFront : public EngineFixture {
     }
     // Starts the boot's fetch and steps until the fake service holds the request.
     void StartFetch() {
-        host->StartRoutine(FirebaseManager::DoFetchRemoteData(
-            [this](FirebaseStatus s) { reports.push_back(s); }, 12, 2.5f));
+        host->StartRoutine(
+            FirebaseManager::DoFetchRemoteData([this](FirebaseStatus s) { reports.push_back(s); }, 12, 2.5f));
         StepUntil([this] { return static_cast<bool>(remote->pendingFetch); });
         ASSERT_TRUE(remote->pendingFetch);
     }
@@ -187,9 +189,10 @@ TEST_F(FirebaseFront, StartUpTurnsEveryServiceOnAndKeepsTheTokenOutOfTheLog) {
     EXPECT_EQ(FirebaseManager::MessageStatus, FirebaseStatus::Completed);
     EXPECT_EQ(FirebaseManager::FirebaseToken, "tok-secret-42");
     EXPECT_EQ(FirebaseManager::DefaultRemoteConfig.size(), 2u);
-    for (const char* line : {"[Firebase] CheckDependencies: Available", "[Firebase] Analytics Initialized",
-                             "[Firebase] RemoteConfig SetDefaultsAsync Completed", "[Firebase] On Token Received:",
-                             "[Firebase] Messaging RequestPermissionAsync Completed"})
+    for (const char* line :
+         {"[Firebase] CheckDependencies: Available", "[Firebase] Analytics Initialized",
+          "[Firebase] RemoteConfig SetDefaultsAsync Completed",
+          "[Firebase] On Token Received:", "[Firebase] Messaging RequestPermissionAsync Completed"})
         EXPECT_TRUE(log.Contains(line)) << line;
     EXPECT_FALSE(log.Contains("tok-secret-42"));
 }
@@ -239,7 +242,8 @@ TEST_F(FirebaseFront, ASuccessfulFetchActivatesAndOverridesTheValues) {
     InstallAll();
     StartUp();
     remote->fetched = {{"suggestUpdateVersion", "9"}, {"poseMinLevelToShowInter", "7"}};
-    remote->info = {CloudServices::LastFetchStatus::Success, CloudServices::FetchFailureReason::Error, 1700000000, 0};
+    remote->info = {CloudServices::LastFetchStatus::Success, CloudServices::FetchFailureReason::Error,
+                    1700000000, 0};
     StartFetch();
     EXPECT_EQ(remote->cacheSeconds, 12 * 3600);
     remote->Answer();
@@ -252,7 +256,8 @@ TEST_F(FirebaseFront, ASuccessfulFetchActivatesAndOverridesTheValues) {
     EXPECT_TRUE(log.Contains("[Firebase] DoFetchRemoteData Remote data loaded and ready (last fetch time "));
     EXPECT_TRUE(log.Contains("\nposeMinLevelToShowInter: 7"));
     auto names = EventNames();
-    for (const char* n : {"dofetchremotedata_checking", "dofetchremotedata_fetching", "dofetchremotedata_success"})
+    for (const char* n :
+         {"dofetchremotedata_checking", "dofetchremotedata_fetching", "dofetchremotedata_success"})
         EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
 }
 
@@ -334,8 +339,8 @@ TEST_F(FirebaseFront, WithoutInternetNothingIsFetched) {
 
 TEST_F(FirebaseFront, GettersReadPresentKeysAndFallBackOtherwise) {
     InstallAll();
-    remote->values = {{"f", "1.5"}, {"neg", "-1.5"}, {"comma", "1,5"}, {"blank", " 1"},
-                      {"flag", "true"}, {"n", "12"}, {"text", "hello"}};
+    remote->values = {{"f", "1.5"},     {"neg", "-1.5"}, {"comma", "1,5"}, {"blank", " 1"},
+                      {"flag", "true"}, {"n", "12"},     {"text", "hello"}};
     struct FloatCase {
         const char* key;
         float expected;

@@ -624,23 +624,29 @@ void FirebaseManager::FetchAsync(StatusCallback status, int cacheExpirationHours
     }
     const int64_t hours = isDebugMode ? 0 : cacheExpirationHours;
     try {
-        remote->Fetch(hours * 3600, [remote, once](const CloudServices::TaskResult&) {
-            ContinueOnMain([remote, once] {
+        // Weak: a service keeping a completion it never calls must not keep itself alive.
+        std::weak_ptr<CloudServices::RemoteConfig> weak = remote;
+        remote->Fetch(hours * 3600, [weak, once](const CloudServices::TaskResult&) {
+            ContinueOnMain([weak, once] {
                 try {
+                    auto service = weak.lock();
+                    if (!service) throw std::runtime_error("the remote configuration service is gone");
                     Log::Info("[Firebase] DoFetchRemoteData Fetch completed successfully!");
-                    const CloudServices::FetchInfo info = remote->Info();
+                    const CloudServices::FetchInfo info = service->Info();
                     switch (info.lastFetchStatus) {
                     case CloudServices::LastFetchStatus::Success:
                         // A fetch that answers after the routine gave up changes nothing.
                         if (RemoteStatus != FirebaseStatus::Fetching) return;
-                        remote->Activate([remote, once, info](const CloudServices::TaskResult&) {
-                            ContinueOnMain([remote, once, info] {
+                        service->Activate([weak, once, info](const CloudServices::TaskResult&) {
+                            ContinueOnMain([weak, once, info] {
+                                auto current = weak.lock();
+                                if (!current) return;
                                 Log::Info("[Firebase] DoFetchRemoteData Remote data loaded and ready (last "
                                           "fetch time " +
                                           FormatTime(info.fetchTime) + ").");
                                 std::string values = "[Firebase] DoFetchRemoteData";
-                                for (const auto& key : remote->Keys()) {
-                                    auto v = remote->GetValue(key);
+                                for (const auto& key : current->Keys()) {
+                                    auto v = current->GetValue(key);
                                     values += "\n" + key + ": " + (v ? v->StringValue() : std::string());
                                 }
                                 Log::Info(values);
