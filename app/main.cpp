@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "game/data/DataServices.h"
 #include "game/ui/manager/UIManager.h"
+#include "services/CloudSetup.h"
 
 namespace {
 int Refuse(const std::string& line) {
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     RegisterContent();
     // The save's version stamps use the build number the boot compares them with.
     DataServices::bundleVersion = [] { return UIManager::BundleVersion(); };
+    CloudServices::InstallDefaults(folder, {});
     Engine engine(options);
     if (lock == FolderLock::Unavailable) Log::Warning(lockLine);
     AttachRuntimeSystems(engine, cl.game);

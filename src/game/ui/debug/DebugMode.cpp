@@ -128,6 +128,7 @@ void DebugMode::LogError(const std::string& log) {
 void DebugMode::ShowLogPanel(bool isOn) {
     if (logPanel) logPanel->SetActive(isOn);
     if (!isOn) events.clear();
+    if (isOn && cloudStatus) cloudStatus();
     if (textLog) textLog->text = isOn ? JoinedLog() : std::string();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ class DebugMode : public Component, public SingleInstance<DebugMode> {
     static inline std::deque<std::string> events;
     static inline const std::string datePatt = "hh:mm:ss tt";
     static inline bool IsAuto = false;
+    // Filled by the analytics front: writes the cloud services' statuses and the game record to
+    // this log, each time the log panel opens, so a tester sees them.
+    static inline std::function<void()> cloudStatus;
 
     static bool IsDebugMode() { return isDebugMode; }
     static void IsDebugMode(bool value);
