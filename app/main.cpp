@@ -11,6 +11,7 @@
 #include "game/data/DataServices.h"
 #include "game/ui/manager/UIManager.h"
 #include "services/CloudSetup.h"
+#include "services/RemoteConfig.h"
 
 namespace {
 int Refuse(const std::string& line) {
@@ -74,8 +75,8 @@ int main(int argc, char** argv) {
     RegisterContent();
     // The save's version stamps use the build number the boot compares them with.
     DataServices::bundleVersion = [] { return UIManager::BundleVersion(); };
-    CloudServices::InstallDefaults(folder, {});
     Engine engine(options);
+    CloudServices::InstallDefaults(folder, {ReadRemoteConfigAddress()});
     if (lock == FolderLock::Unavailable) Log::Warning(lockLine);
     AttachRuntimeSystems(engine, cl.game);
     return engine.Run();

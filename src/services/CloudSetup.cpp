@@ -1,13 +1,14 @@
 #include "services/CloudSetup.h"
 
 #include "services/LocalMessaging.h"
+#include "services/RemoteConfig.h"
 
 namespace CloudServices {
 
 void InstallDefaults(const std::string& dataFolder, const Settings& settings) {
-    (void)settings;
     Installed services;
     services.messaging = std::make_shared<LocalMessaging>(dataFolder);
+    services.remoteConfig = MakeRemoteConfig(dataFolder, settings.remoteConfigAddress);
     Install(std::move(services));
 }
 

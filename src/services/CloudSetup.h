@@ -11,12 +11,8 @@ struct Settings {
     std::string remoteConfigAddress;
 };
 
-// Each service's own file makes it.
-std::shared_ptr<Analytics> MakeEventLog(const std::string& dataFolder);
-std::shared_ptr<RemoteConfig> MakeRemoteConfig(const std::string& dataFolder, const std::string& address);
-std::shared_ptr<CrashReporter> MakeCrashReporter(const std::string& dataFolder);
-
-// Installs the services of this build over `dataFolder`, once at start, before the engine runs.
+// Installs the services of this build over `dataFolder`, once at start, after the engine has its
+// asset folders and before it runs.
 void InstallDefaults(const std::string& dataFolder, const Settings& settings);
 
 } // namespace CloudServices
