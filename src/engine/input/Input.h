@@ -77,6 +77,9 @@ class Input {
     static float GetGamepadAxis(GamepadAxis axis);
     static float gamepadDeadZone();
     static void gamepadDeadZone(float value);
+    // Rumbles every connected gamepad at `strength` (0..1) for `seconds`; with none connected it
+    // does nothing, quietly.
+    static void Rumble(float strength, float seconds);
 
     // Forgets everything (new engine, new platform).
     static void Reset();
