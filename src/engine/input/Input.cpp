@@ -165,7 +165,7 @@ bool Input::GetBackDown() {
 }
 
 bool Input::GetSubmitDown() {
-    return GetKeyDown(KeyCode::Return) || GetKeyDown(KeyCode::KeypadEnter) ||
+    return GetKeyDown(KeyCode::Return) || GetKeyDown(KeyCode::KeypadEnter) || GetKeyDown(KeyCode::Space) ||
            GetGamepadButtonDown(GamepadButton::A) || GetGamepadButtonDown(GamepadButton::Start);
 }
 

@@ -65,7 +65,7 @@ class Input {
 
     // The virtual back button: Escape (the phone back key), gamepad B or Back.
     static bool GetBackDown();
-    // The virtual submit button: Return, keypad Enter, gamepad A or Start.
+    // The virtual submit button: Return, keypad Enter, Space, gamepad A or Start.
     static bool GetSubmitDown();
 
     // Any connected gamepad.
