@@ -48,7 +48,8 @@ class SettingsPopup : public GameFlow {
     // The active selectable of that name on screen.
     static GameObject* Named(const std::string& name) {
         for (Selectable* s : Selectable::AllSelectables())
-            if (s->gameObject().name() == name && s->gameObject().activeInHierarchy()) return &s->gameObject();
+            if (s->gameObject().name() == name && s->gameObject().activeInHierarchy())
+                return &s->gameObject();
         return nullptr;
     }
     static std::string Selected() {
@@ -65,7 +66,8 @@ class SettingsPopup : public GameFlow {
         std::set<GameObject*> seen{start};
         std::vector<GameObject*> todo{start};
         for (size_t i = 0; i < todo.size(); ++i)
-            for (MoveDirection d : {MoveDirection::Up, MoveDirection::Down, MoveDirection::Left, MoveDirection::Right}) {
+            for (MoveDirection d :
+                 {MoveDirection::Up, MoveDirection::Down, MoveDirection::Left, MoveDirection::Right}) {
                 events.SetSelectedGameObject(todo[i], true);
                 events.Navigate(d);
                 GameObject* to = events.currentSelectedGameObject();
