@@ -16,7 +16,7 @@
 #include "game/gameplay/AssistSetting.h"
 #include "game/screens/UIMainScreen.h"
 #include "game/screens/UIPause.h"
-#include "game/screens/UISettings.h"
+#include "game/screens/UISettingsPopup.h"
 #include "game/ui/localization/UILocalizedText.h"
 #include "game/ui/widgets/UIToggle.h"
 #include "game/ui/widgets/UIVibrate.h"
@@ -41,7 +41,7 @@ class SettingsPopup : public GameFlow {
         Boot();
     }
     UIAnimation& Menu() const { return *Flow().mainScreen->anim; }
-    static UISettings& Settings() { return *UISettings::instance; }
+    static UISettingsPopup& Settings() { return *UISettingsPopup::instance; }
     static bool Shown() { return Settings().anim->Status() == UIAnimStatus::IsShow; }
     static bool Hidden() { return Settings().anim->Status() == UIAnimStatus::IsHide; }
 

@@ -24,7 +24,7 @@
 #include "game/flow/LoadGameContent.h"
 #include "game/flow/SaveNotice.h"
 #include "game/flow/SceneHelper.h"
-#include "game/screens/UISettings.h"
+#include "game/screens/UISettingsPopup.h"
 #include "game/ui/anim/UIAnimManager.h"
 #include "game/ui/localization/LocalizedManager.h"
 #include "game/ui/manager/UIManager.h"
@@ -70,7 +70,7 @@ struct Screens {
     UIAnimation* coinBar = nullptr;
     UIAnimation* shop = nullptr;
     UIAnimation* wheel = nullptr;
-    UISettings* settings = nullptr;
+    UISettingsPopup* settings = nullptr;
 };
 
 Screens BuildCanvas() {

@@ -11,7 +11,7 @@
 #include "game/gameplay/AssistSetting.h"
 #include "game/screens/UIMainScreen.h"
 #include "game/screens/UIPause.h"
-#include "game/screens/UISettings.h"
+#include "game/screens/UISettingsPopup.h"
 #include "game/ui/localization/LanguageCodes.h"
 #include "game/ui/localization/UILocalizedText.h"
 #include "game/ui/widgets/UIToggle.h"
@@ -78,7 +78,7 @@ T* SwitchRow(GameObject* card, const std::string& prefName, float y, const std::
 }
 
 // The twelve languages in two columns, each in its own name; the active one carries a check.
-void LanguageGrid(GameObject* card, UISettings* settings) {
+void LanguageGrid(GameObject* card, UISettingsPopup* settings) {
     LabelStyle heading = Ink(46);
     Localized(card, "LanguageCaption", "ui_settings_language", "Language", Center, {kRowWidth, 70},
               {0, kLanguageY}, heading);
@@ -106,11 +106,11 @@ void LanguageGrid(GameObject* card, UISettings* settings) {
 
 namespace RootScreens {
 
-UISettings* BuildSettings(GameObject* canvas) {
+UISettingsPopup* BuildSettings(GameObject* canvas) {
     GameObject* root = Fill(canvas, "Settings");
     root->SetActive(false); // wired before it wakes
     UIAnimation* anim = Animate(root);
-    auto* settings = root->AddComponent<UISettings>();
+    auto* settings = root->AddComponent<UISettingsPopup>();
     settings->anim = anim;
     root->SetActive(true);
     Dim(root, 0.6f);
@@ -134,8 +134,8 @@ UISettings* BuildSettings(GameObject* canvas) {
     return settings;
 }
 
-void AttachSettingsButtons(UISettings* settings, UIMainScreen* mainScreen, UIPause* pause) {
-    Ref<UISettings> ref(settings);
+void AttachSettingsButtons(UISettingsPopup* settings, UIMainScreen* mainScreen, UIPause* pause) {
+    Ref<UISettingsPopup> ref(settings);
     auto open = [ref] {
         if (ref) ref->Open();
     };

@@ -16,7 +16,7 @@ class UIVibrate;
 // The settings popup, opened from the main screen and from the pause screen: the music, sound,
 // vibration and assist switches and the language choice. It draws over the screen it was opened
 // from and leaves the game's state alone, so closing it from the pause screen returns there.
-class UISettings : public Component, public SingleInstance<UISettings> {
+class UISettingsPopup : public Component, public SingleInstance<UISettingsPopup> {
   public:
     // One entry of the language choice: the code it loads and the mark shown while it is active.
     struct Language {

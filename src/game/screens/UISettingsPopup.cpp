@@ -1,15 +1,15 @@
-#include "game/screens/UISettings.h"
+#include "game/screens/UISettingsPopup.h"
 
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "game/ui/localization/LocalizedManager.h"
 
-void UISettings::Awake() {
+void UISettingsPopup::Awake() {
     RegisterInstance();
     if (!anim) anim = GetComponent<UIAnimation>();
 }
 
-void UISettings::Start() {
+void UISettingsPopup::Start() {
     if (closeButton) closeButton->onClick.Add({this, [this] { Close(); }});
     for (Language& language : languages) {
         if (!language.button) continue;
@@ -19,35 +19,35 @@ void UISettings::Start() {
     MarkLanguage();
 }
 
-void UISettings::OnEnable() {
+void UISettingsPopup::OnEnable() {
     if (!languageLoaded_)
         languageLoaded_ = LocalizedManager::onSetLocalized().Subscribe(
-            Delegate<void(bool)>(this, &UISettings::MarkLanguage));
+            Delegate<void(bool)>(this, &UISettingsPopup::MarkLanguage));
     MarkLanguage();
 }
 
-void UISettings::OnDisable() {
+void UISettingsPopup::OnDisable() {
     languageLoaded_.Reset();
 }
 
-void UISettings::Open() {
+void UISettingsPopup::Open() {
     if (!anim || IsOpen()) return;
-    Log::Info("[UISettings] Open");
+    Log::Info("[UISettingsPopup] Open");
     MarkLanguage();
     anim->Show();
 }
 
-void UISettings::Close() {
+void UISettingsPopup::Close() {
     if (anim && IsOpen()) anim->Hide();
 }
 
-bool UISettings::IsOpen() const {
+bool UISettingsPopup::IsOpen() const {
     if (!anim) return false;
     const UIAnimStatus status = anim->Status();
     return status == UIAnimStatus::IsShow || status == UIAnimStatus::IsAnimationShow;
 }
 
-void UISettings::ChooseLanguage(const std::string& code) {
+void UISettingsPopup::ChooseLanguage(const std::string& code) {
     bool shipped = false;
     for (const auto& language : LocalizedManager::languages())
         if (language.code == code) {
@@ -55,15 +55,15 @@ void UISettings::ChooseLanguage(const std::string& code) {
             shipped = true;
         }
     if (!shipped) {
-        Log::Warning("[UISettings] Unknown language " + code);
+        Log::Warning("[UISettingsPopup] Unknown language " + code);
         return;
     }
-    Log::Info("[UISettings] Language " + code);
+    Log::Info("[UISettingsPopup] Language " + code);
     LocalizedManager::SetLocalized(code);
     MarkLanguage();
 }
 
-void UISettings::MarkLanguage(bool) {
+void UISettingsPopup::MarkLanguage(bool) {
     const std::string& active = LocalizedManager::stringCode();
     for (Language& language : languages)
         if (language.mark) language.mark->SetActive(language.code == active);
