@@ -111,8 +111,8 @@ TEST_F(KeyboardSession, TheMenuOpensOnPlayAndTheArrowsReachEveryButtonButNoHidde
             if (!to.empty() && reached.insert(to).second) todo.push_back(to);
         }
     }
-    const std::set<std::string> all{"PlayButton", "LevelsButton", "ShopButton",
-                                    "SpinButton", "GiftButton",   AssistSetting::kPrefKey};
+    const std::set<std::string> all{"PlayButton", "LevelsButton",   "ShopButton",           "SpinButton",
+                                    "GiftButton", "SettingsButton", AssistSetting::kPrefKey};
     EXPECT_EQ(reached, all);
 
     // With nothing selected (a mouse click cleared it), the first arrow starts from Play.

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GestureSource.h"
+#include "engine/ui/Toggle.h"
 #include "game/ads/AdsManager.h"
 #include "game/analytics/FirebaseManager.h"
 #include "game/analytics/GameStatisticsManager.h"
@@ -23,9 +24,11 @@
 #include "game/flow/LoadGameContent.h"
 #include "game/flow/SaveNotice.h"
 #include "game/flow/SceneHelper.h"
+#include "game/screens/UISettingsPopup.h"
 #include "game/ui/anim/UIAnimManager.h"
 #include "game/ui/localization/LocalizedManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ui/widgets/UIToggle.h"
 
 namespace {
 
@@ -67,6 +70,7 @@ struct Screens {
     UIAnimation* coinBar = nullptr;
     UIAnimation* shop = nullptr;
     UIAnimation* wheel = nullptr;
+    UISettingsPopup* settings = nullptr;
 };
 
 Screens BuildCanvas() {
@@ -93,12 +97,23 @@ Screens BuildCanvas() {
     RootScreens::BuildTutorialChecklist(canvas);
     RootScreens::BuildScorePopup(canvas);
     RootScreens::BuildLevelSelection(canvas);
+    s.settings = RootScreens::BuildSettings(canvas);
+    RootScreens::AttachSettingsButtons(s.settings, s.main, s.pause);
     RootScreens::BuildLoading(canvas);
     s.splash = RootScreens::BuildSplash(canvas);
     RootScreens::BuildPopup(canvas);
     RootScreens::BuildToast(canvas);
     RootScreens::BuildDebug(canvas);
     return s;
+}
+
+// The managers listen to the settings' switches (built after them, before their first frame).
+void WireSettings(const Screens& s) {
+    if (!s.settings) return;
+    if (SoundManager::instance && s.settings->soundSwitch)
+        SoundManager::instance->soundToggle = s.settings->soundSwitch->toggle.get();
+    if (MusicManager::instance && s.settings->musicSwitch)
+        MusicManager::instance->musicToggle = s.settings->musicSwitch->toggle.get();
 }
 
 void BuildFlow(const Screens& s) {
@@ -122,6 +137,7 @@ void RegisterRootContent() {
     SceneManager::RegisterBuilder("Root", [](Scene&) {
         BuildManagers();
         Screens screens = BuildCanvas();
+        WireSettings(screens);
         BuildFlow(screens);
     });
 }

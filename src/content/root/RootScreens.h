@@ -6,6 +6,7 @@ class UIGameOver;
 class UIInGame;
 class UIMainScreen;
 class UIPause;
+class UISettingsPopup;
 class UILoadGame;
 class ParticleLockAt;
 class Transform;
@@ -30,6 +31,10 @@ UIAnimation* BuildShopPlaceholder(GameObject* canvas);
 UIAnimation* BuildWheelPlaceholder(GameObject* canvas);
 UILoadGame* BuildLoading(GameObject* canvas);
 UIAnimation* BuildSplash(GameObject* canvas);
+// The settings popup (switches and languages), hidden until a gear opens it.
+UISettingsPopup* BuildSettings(GameObject* canvas);
+// The gears that open the settings: on the main screen under the coin bar, on the pause card.
+void AttachSettingsButtons(UISettingsPopup* settings, UIMainScreen* mainScreen, UIPause* pause);
 void BuildPopup(GameObject* canvas);
 void BuildToast(GameObject* canvas);
 void BuildDebug(GameObject* canvas);

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputBackend.h"
+#include "engine/input/SdlInput.h"
 
 namespace {
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
@@ -164,7 +165,7 @@ bool Input::GetBackDown() {
 }
 
 bool Input::GetSubmitDown() {
-    return GetKeyDown(KeyCode::Return) || GetKeyDown(KeyCode::KeypadEnter) ||
+    return GetKeyDown(KeyCode::Return) || GetKeyDown(KeyCode::KeypadEnter) || GetKeyDown(KeyCode::Space) ||
            GetGamepadButtonDown(GamepadButton::A) || GetGamepadButtonDown(GamepadButton::Start);
 }
 
@@ -193,6 +194,21 @@ float Input::gamepadDeadZone() {
 }
 void Input::gamepadDeadZone(float value) {
     S().deadZone = std::clamp(value, 0.0f, 1.0f);
+}
+
+namespace {
+InputBackend::RumbleSink* g_rumbleSink = nullptr;
+} // namespace
+
+void InputBackend::SetRumbleSink(RumbleSink* sink) {
+    g_rumbleSink = sink;
+}
+
+void Input::Rumble(float strength, float seconds) {
+    if (g_rumbleSink)
+        g_rumbleSink->Rumble(strength, seconds);
+    else
+        SdlInput::RumbleAll(strength, seconds);
 }
 
 void Input::Reset() {

@@ -65,7 +65,7 @@ class Input {
 
     // The virtual back button: Escape (the phone back key), gamepad B or Back.
     static bool GetBackDown();
-    // The virtual submit button: Return, keypad Enter, gamepad A or Start.
+    // The virtual submit button: Return, keypad Enter, Space, gamepad A or Start.
     static bool GetSubmitDown();
 
     // Any connected gamepad.
@@ -77,6 +77,9 @@ class Input {
     static float GetGamepadAxis(GamepadAxis axis);
     static float gamepadDeadZone();
     static void gamepadDeadZone(float value);
+    // Rumbles every connected gamepad at `strength` (0..1) for `seconds`; with none connected it
+    // does nothing, quietly.
+    static void Rumble(float strength, float seconds);
 
     // Forgets everything (new engine, new platform).
     static void Reset();

@@ -37,4 +37,14 @@ void PadRemoved(int id);
 void PadAxis(int id, GamepadAxis axis, float value);
 void PadButton(int id, GamepadButton button, bool down);
 
+// Where Input::Rumble goes. Without a sink the open SDL controllers rumble (none open, as in a
+// headless run: nothing happens); tests install a RumbleRecorder.
+class RumbleSink {
+  public:
+    virtual ~RumbleSink() = default;
+    virtual void Rumble(float strength, float seconds) = 0;
+};
+// nullptr goes back to the controllers. The sink outlives Input::Reset (a new engine keeps it).
+void SetRumbleSink(RumbleSink* sink);
+
 } // namespace InputBackend

@@ -177,6 +177,15 @@ void CloseAllControllers() {
     VirtualPads().clear();
 }
 
+void RumbleAll(float strength, float seconds) {
+    const float s = std::clamp(strength, 0.0f, 1.0f);
+    const auto motor = static_cast<Uint16>(std::lround(s * 0xFFFF));
+    const auto ms = static_cast<Uint32>(std::lround(std::max(0.0f, seconds) * 1000));
+    // Pads without motors refuse; that is not worth a log line on every hit.
+    for (auto& [id, pad] : Controllers())
+        SDL_GameControllerRumble(pad.controller, motor, motor, ms);
+}
+
 } // namespace SdlInput
 
 bool Input::InjectKey(KeyCode key, bool down) {

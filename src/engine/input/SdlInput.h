@@ -15,5 +15,7 @@ GamepadAxis AxisFromSdl(int sdlAxis);
 void OpenController(int deviceIndex);
 void CloseController(int instanceId);
 void CloseAllControllers();
+// Rumbles every open controller; a controller without motors ignores it.
+void RumbleAll(float strength, float seconds);
 
 } // namespace SdlInput

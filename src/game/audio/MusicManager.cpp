@@ -118,8 +118,9 @@ void MusicManager::UnPause(float fadeTime) {
     if (!source) return;
     // A fade still running (a stop, say) would fight this one over the volume.
     Tween::Kill(TweenId);
-    if (fadeTime > 0) source->volume(0);
-    FadeVolume(*source, MaxVolume(), fadeTime, nullptr);
+    if (fadeTime > 0 || !IsOn()) source->volume(0);
+    // Switched off while paused or before: the run goes on in silence.
+    FadeVolume(*source, IsOn() ? MaxVolume() : 0, fadeTime, nullptr);
     source->UnPause();
 }
 

@@ -17,6 +17,7 @@
 #include "game/gameplay/CameraShaker.h"
 #include "game/gameplay/Enemy.h"
 #include "game/gameplay/ScreenRange.h"
+#include "game/ui/widgets/UIVibrate.h"
 
 namespace {
 // A hit is felt for everyone: a short blink, the hurt face, a small camera shake.
@@ -179,5 +180,6 @@ SkeletonAnimation* PlayerController::Skeleton() const {
 }
 
 void PlayerController::Vibrate() {
-    // Desktops have no vibration motor; the hit is felt through the sound and the lost life.
+    // Called before the life is taken: the last life's hit is the death, felt longer.
+    UIVibrate::Vibrate(_heart < 2 ? UIVibrate::kDeathSeconds : UIVibrate::kHitSeconds);
 }

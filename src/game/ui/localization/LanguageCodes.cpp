@@ -37,10 +37,12 @@ std::string Folded(std::string_view text) {
 } // namespace
 
 const std::vector<LocalizationCode>& LanguageCodes::All() {
+    // Each in its own name, as the settings list them.
     static const std::vector<LocalizationCode> languages{
-        {"en-UK", "English"},    {"de-DE", "Deutsch"},    {"es-ES", "Español"}, {"fr-FR", "Français"},
-        {"id-ID", "Indonesian"}, {"ja-JP", "日本"},       {"ko-KR", "한국어"},  {"pt-BR", "Português"},
-        {"ru-RU", "Русский"},    {"vi-VN", "Tiếng Việt"}, {"zh-Hans", "中国"},  {"zh-Hant", "中國"},
+        {"en-UK", "English"},    {"de-DE", "Deutsch"},          {"es-ES", "Español"},
+        {"fr-FR", "Français"},   {"id-ID", "Bahasa Indonesia"}, {"ja-JP", "日本語"},
+        {"ko-KR", "한국어"},     {"pt-BR", "Português"},        {"ru-RU", "Русский"},
+        {"vi-VN", "Tiếng Việt"}, {"zh-Hans", "简体中文"},       {"zh-Hant", "繁體中文"},
     };
     return languages;
 }

@@ -43,8 +43,32 @@ void UIToggle::Start() {
     UpdateStatus();
 }
 
+void UIToggle::OnEnable() {
+    if (!peers_) peers_ = OnStored.Subscribe(Delegate<void(UIToggle*)>(this, &UIToggle::OnPeerStored));
+    // A twin may have changed the setting while this one was hidden.
+    if (autoSaveLoad && toggle) {
+        const int stored = PlayerPrefs::GetInt(gameObject().name(), -1);
+        if (stored == 0 || stored == 1) {
+            toggle->SetIsOnWithoutNotify(stored == 1);
+            UpdateStatus();
+        }
+    }
+}
+
+void UIToggle::OnDisable() {
+    peers_.Reset();
+}
+
 void UIToggle::OnDestroy() {
     valueChanged_.Reset();
+    peers_.Reset();
+}
+
+void UIToggle::OnPeerStored(UIToggle* other) {
+    if (other == this || !autoSaveLoad || !toggle || other->gameObject().name() != gameObject().name())
+        return;
+    toggle->SetIsOnWithoutNotify(other->isOn());
+    UpdateStatus();
 }
 
 void UIToggle::OnValueChanged(bool value) {
@@ -54,6 +78,7 @@ void UIToggle::OnValueChanged(bool value) {
     if (autoSaveLoad) {
         PlayerPrefs::SetInt(name, value ? 1 : 0);
         PlayerPrefs::Save();
+        OnStored.Invoke(this);
     }
     Log::Info(name + " " + (value ? "True" : "False"));
     if (name == "BtnSound")
