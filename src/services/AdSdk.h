@@ -65,9 +65,11 @@ class Sdk {
 
     // Starts the SDK with the application key and the units it is to serve; onDone follows
     // once it is ready to load (on a later frame).
-    virtual void Init(const std::string& appKey, const std::vector<Unit>& units, std::function<void()> onDone) = 0;
+    virtual void Init(const std::string& appKey, const std::vector<Unit>& units,
+                      std::function<void()> onDone) = 0;
     // The ad-quality companion, started with the same key; the answer is only worth a log line.
-    virtual void InitAdQuality(const std::string& appKey, std::function<void(bool ok, const std::string& message)> onDone) = 0;
+    virtual void InitAdQuality(const std::string& appKey,
+                               std::function<void(bool ok, const std::string& message)> onDone) = 0;
 
     virtual void SetRewardedListener(FormatListener listener) = 0;
     virtual void SetInterstitialListener(FormatListener listener) = 0;
