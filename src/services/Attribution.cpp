@@ -29,16 +29,17 @@ std::string FileService::DeviceId() const {
     if (id.empty()) {
         static const char* digits = "0123456789abcdef";
         std::random_device rd;
-        for (int i = 0; i < 32; ++i) id += digits[rd() % 16];
+        for (int i = 0; i < 32; ++i)
+            id += digits[rd() % 16];
         PlayerPrefs::SetString("attribution_device_id", id);
     }
     return id;
 }
 
 bool FileService::TrackAdRevenue(const AdRevenue& record) {
-    nlohmann::json line = {{"source", record.source},   {"revenue", record.revenue},
+    nlohmann::json line = {{"source", record.source},     {"revenue", record.revenue},
                            {"currency", record.currency}, {"network", record.network},
-                           {"adUnit", record.adUnit},   {"placement", record.placement}};
+                           {"adUnit", record.adUnit},     {"placement", record.placement}};
     std::string bytes;
     FileReadResult old = ReadRegularFile(path_, kMaxJournalBytes);
     if (old.ok()) {

@@ -50,7 +50,8 @@ void ScriptedAdSdk::Init(const std::string& appKey, const std::vector<AdSdk::Uni
     if (initDoneAtOnce && onDone) Push(0, std::move(onDone));
 }
 
-void ScriptedAdSdk::InitAdQuality(const std::string& appKey, std::function<void(bool, const std::string&)> onDone) {
+void ScriptedAdSdk::InitAdQuality(const std::string& appKey,
+                                  std::function<void(bool, const std::string&)> onDone) {
     calls.push_back("InitAdQuality " + appKey);
     if (onDone) Push(0, [onDone] { onDone(true, "scripted"); });
 }

@@ -11,7 +11,17 @@
 // are delivered from the frame loop, never inside the call that scripted or caused them.
 class ScriptedAdSdk : public AdSdk::Sdk {
   public:
-    enum class Note { Ready, LoadFailed, Opened, ShowSucceeded, ShowFailed, Closed, Clicked, BannerLoaded, BannerLoadFailed };
+    enum class Note {
+        Ready,
+        LoadFailed,
+        Opened,
+        ShowSucceeded,
+        ShowFailed,
+        Closed,
+        Clicked,
+        BannerLoaded,
+        BannerLoadFailed
+    };
 
     ScriptedAdSdk();
     ~ScriptedAdSdk() override;
@@ -30,8 +40,10 @@ class ScriptedAdSdk : public AdSdk::Sdk {
     bool rewardedReady = false, interstitialReady = false;
     std::string advertiserId = "scripted-advertiser";
 
-    void Init(const std::string& appKey, const std::vector<AdSdk::Unit>& units, std::function<void()> onDone) override;
-    void InitAdQuality(const std::string& appKey, std::function<void(bool, const std::string&)> onDone) override;
+    void Init(const std::string& appKey, const std::vector<AdSdk::Unit>& units,
+              std::function<void()> onDone) override;
+    void InitAdQuality(const std::string& appKey,
+                       std::function<void(bool, const std::string&)> onDone) override;
     void SetRewardedListener(AdSdk::FormatListener listener) override { rewarded_ = std::move(listener); }
     void SetInterstitialListener(AdSdk::FormatListener listener) override { inter_ = std::move(listener); }
     void SetBannerListener(AdSdk::BannerListener listener) override { banner_ = std::move(listener); }
@@ -48,12 +60,20 @@ class ScriptedAdSdk : public AdSdk::Sdk {
     void DisplayBanner() override { calls.push_back("DisplayBanner"); }
     void HideBanner() override { calls.push_back("HideBanner"); }
     void DestroyBanner() override { calls.push_back("DestroyBanner"); }
-    void OnApplicationPause(bool paused) override { calls.push_back(std::string("OnApplicationPause ") + (paused ? "1" : "0")); }
-    void SetNetworkTracking(bool on) override { calls.push_back(std::string("SetNetworkTracking ") + (on ? "1" : "0")); }
+    void OnApplicationPause(bool paused) override {
+        calls.push_back(std::string("OnApplicationPause ") + (paused ? "1" : "0"));
+    }
+    void SetNetworkTracking(bool on) override {
+        calls.push_back(std::string("SetNetworkTracking ") + (on ? "1" : "0"));
+    }
     void ValidateIntegration() override { calls.push_back("ValidateIntegration"); }
-    void SetAdaptersDebug(bool on) override { calls.push_back(std::string("SetAdaptersDebug ") + (on ? "1" : "0")); }
+    void SetAdaptersDebug(bool on) override {
+        calls.push_back(std::string("SetAdaptersDebug ") + (on ? "1" : "0"));
+    }
     std::string AdvertiserId() const override { return advertiserId; }
-    void SetConsent(bool consent) override { calls.push_back(std::string("SetConsent ") + (consent ? "1" : "0")); }
+    void SetConsent(bool consent) override {
+        calls.push_back(std::string("SetConsent ") + (consent ? "1" : "0"));
+    }
 
   private:
     struct Step {

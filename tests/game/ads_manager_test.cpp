@@ -106,7 +106,8 @@ TEST_F(AdsFlow, ShowFailureCodesMapToOneResult) {
         int code;
         AdEvent expected;
     };
-    for (const Case c : {Case{AdSdk::kNoInternetCode, AdEvent::ShowNoInternet}, Case{509, AdEvent::ShowFailed}}) {
+    const Case cases[] = {{AdSdk::kNoInternetCode, AdEvent::ShowNoInternet}, {509, AdEvent::ShowFailed}};
+    for (const Case& c : cases) {
         outcomes.clear();
         sdk->Then(Unit::RewardedVideo, Note::Ready);
         Step(0.1);
@@ -148,7 +149,9 @@ TEST_F(AdsFlow, AClickMakesEveryLaterClosePostBackFromStore) {
     sdk->Then(Unit::Interstitial, Note::Ready);
     Step(0.1);
     AdsManager::ShowInterstitial(Record(), "Pause_Home", "default", true);
-    sdk->Then(Unit::Interstitial, Note::ShowSucceeded).Then(Unit::Interstitial, Note::Clicked).Then(Unit::Interstitial, Note::Closed);
+    sdk->Then(Unit::Interstitial, Note::ShowSucceeded)
+        .Then(Unit::Interstitial, Note::Clicked)
+        .Then(Unit::Interstitial, Note::Closed);
     StepReal(0.5);
     EXPECT_EQ(posts, 1);
     sdk->Then(Unit::RewardedVideo, Note::Ready);

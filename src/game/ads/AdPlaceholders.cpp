@@ -30,7 +30,8 @@ void MaxHelper::Awake() {
 
 void MaxHelper::Init(bool) {}
 
-void MaxHelper::ShowRewarded(AdsCallback onSuccess, const std::string& placementName, const std::string& itemName) {
+void MaxHelper::ShowRewarded(AdsCallback onSuccess, const std::string& placementName,
+                             const std::string& itemName) {
     if (!instance) {
         Log::Error(TAG + "instance NULL");
         AdsManager::Answer(onSuccess, AdEvent::ShowNotAvailable, AdType::Reward);
@@ -108,7 +109,8 @@ void MaxHelper::ShowOpenAdIfAvailable(const std::string& placement) {
         return;
     }
     const AdEvent last = AdsManager::LastAdEvent;
-    if (last == AdEvent::ShowStart || last == AdEvent::Show || last == AdEvent::Close || last == AdEvent::ShowSuccess)
+    if (last == AdEvent::ShowStart || last == AdEvent::Show || last == AdEvent::Close ||
+        last == AdEvent::ShowSuccess)
         Log::Info(TAG + "ShowAdIfAvailable: LastAdEvent: " + AdEventName(last) + " --> return");
 }
 
@@ -141,16 +143,19 @@ void AdmobHelper::InitReward() {
 void AdmobHelper::RewardInit() {
     const AdsSettings& settings = AdsManager::Settings();
     adRewardUnitId = AdsManager::TestForceBackup() ? kTestRewardedUnit : settings.admobAndroidRewaredUnitId;
-    Log::Info(TAG + "InterLoad: " + adRewardUnitId + " TestForceBackup: " + TrueFalse(AdsManager::TestForceBackup()));
+    Log::Info(TAG + "InterLoad: " + adRewardUnitId +
+              " TestForceBackup: " + TrueFalse(AdsManager::TestForceBackup()));
 }
 
 void AdmobHelper::InterInit() {
     const AdsSettings& settings = AdsManager::Settings();
     adInterUnitId = AdsManager::TestForceBackup() ? kTestInterUnit : settings.admobAndroidInterUnitId;
-    Log::Info(TAG + "InterLoad: " + adInterUnitId + " TestForceBackup: " + TrueFalse(AdsManager::TestForceBackup()));
+    Log::Info(TAG + "InterLoad: " + adInterUnitId +
+              " TestForceBackup: " + TrueFalse(AdsManager::TestForceBackup()));
 }
 
-void AdmobHelper::ShowRewarded(AdsCallback onSuccess, const std::string& placementName, const std::string& itemName) {
+void AdmobHelper::ShowRewarded(AdsCallback onSuccess, const std::string& placementName,
+                               const std::string& itemName) {
     if (!instance) {
         Log::Error(TAG + "instance NULL");
         AdsManager::Answer(onSuccess, AdEvent::ShowNotAvailable, AdType::Reward);
@@ -199,7 +204,8 @@ void AdmobHelper::InterOnShowFailed(const std::optional<AdSdk::Error>&) {
 void AdmobHelper::InitBanner(::BannerPos pos) {
     if (bannerAdUnitId.empty()) bannerAdUnitId = AdsManager::Settings().admobAndroidBannerUnitId;
     bannerPos = pos;
-    Log::Info(TAG + "InitBanner " + bannerAdUnitId + " IsNotShowAds: " + TrueFalse(AdsManager::IsNotShowAds()));
+    Log::Info(TAG + "InitBanner " + bannerAdUnitId +
+              " IsNotShowAds: " + TrueFalse(AdsManager::IsNotShowAds()));
 }
 
 void AdmobHelper::ShowBannerMediumRectangle(const std::string& placement, Vector2) {
@@ -220,6 +226,7 @@ void AdOpen::Awake() {
 
 void AdOpen::DOInit(std::function<void()>) {
     if (!instance)
-        Log::Error("AdOpen could not find the AdOpen object. Please ensure you have added the AdsManager Prefab to "
-                   "your scene.");
+        Log::Error(
+            "AdOpen could not find the AdOpen object. Please ensure you have added the AdsManager Prefab to "
+            "your scene.");
 }

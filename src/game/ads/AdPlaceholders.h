@@ -26,8 +26,10 @@ class MaxHelper : public AdsBase<MaxHelper>, public SingleInstance<MaxHelper> {
     static void Init(bool isDebug);
     static bool InterIsReady() { return false; }
     static bool RewardIsReady() { return false; }
-    static void ShowInterstitial(AdsCallback onSuccess, const std::string& placementName, const std::string& itemName);
-    static void ShowRewarded(AdsCallback onSuccess, const std::string& placementName, const std::string& itemName);
+    static void ShowInterstitial(AdsCallback onSuccess, const std::string& placementName,
+                                 const std::string& itemName);
+    static void ShowRewarded(AdsCallback onSuccess, const std::string& placementName,
+                             const std::string& itemName);
     static void InitBanner(::BannerPos pos);
     static void LoadBanner();
     static void ShowBanner() {}
@@ -61,8 +63,10 @@ class AdmobHelper : public AdsBase<AdmobHelper>, public SingleInstance<AdmobHelp
     static void InitReward();
     static bool InterIsReady() { return false; }
     static bool RewardIsReady() { return false; }
-    static void ShowInterstitial(AdsCallback onSuccess, const std::string& placementName, const std::string& itemName);
-    static void ShowRewarded(AdsCallback onSuccess, const std::string& placementName, const std::string& itemName);
+    static void ShowInterstitial(AdsCallback onSuccess, const std::string& placementName,
+                                 const std::string& itemName);
+    static void ShowRewarded(AdsCallback onSuccess, const std::string& placementName,
+                             const std::string& itemName);
     static void InitBanner(::BannerPos pos);
     static void LoadBanner() {}
     static void ShowBanner() {}

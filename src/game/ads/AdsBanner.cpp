@@ -63,7 +63,8 @@ void AdsBannerArea::SetArea(float newAnchor, BannerPos bannerPos) {
 
 void AdsBannerObj::Awake() {
     if (!rectTransform) rectTransform = Ref<RectTransform>(gameObject().rectTransform());
-    if (!aspectRatioFitter) aspectRatioFitter = Ref<AspectRatioFitter>(gameObject().GetComponent<AspectRatioFitter>());
+    if (!aspectRatioFitter)
+        aspectRatioFitter = Ref<AspectRatioFitter>(gameObject().GetComponent<AspectRatioFitter>());
     All.emplace_back(this);
 }
 
@@ -122,12 +123,14 @@ Routine AdvertyHelper::DOInit() {
     if (!self || IsInit) co_return;
     Ref<AdvertyHelper> ref(self);
     if (self->autoInit)
-        co_await Wait::While([] { return !DataManager::UserData() || GameStateManager::CurrentState() == GameState::None; });
+        co_await Wait::While(
+            [] { return !DataManager::UserData() || GameStateManager::CurrentState() == GameState::None; });
     AdvertyHelper* helper = ref.get();
     if (!helper) co_return;
     const GameConfig* config = DataManager::GameConfig();
     if (!config || config->adUseInPlay)
-        helper->stateChanged_ = GameStateManager::OnStateChanged.Subscribe(+[](GameState, GameState, const GameStateData&) {});
+        helper->stateChanged_ =
+            GameStateManager::OnStateChanged.Subscribe(+[](GameState, GameState, const GameStateData&) {});
 }
 
 // ---- AdvertyGO ----
@@ -135,8 +138,9 @@ Routine AdvertyHelper::DOInit() {
 void AdvertyGO::Awake() {
     Ref<AdvertyGO> ref(this);
     hideChanged_ = AdvertyHelper::OnHideAdInGameChanged.Subscribe({this, [ref](bool) {
-        if (AdvertyGO* self = ref.get()) Destroy(&self->gameObject());
-    }});
+                                                                       if (AdvertyGO* self = ref.get())
+                                                                           Destroy(&self->gameObject());
+                                                                   }});
 }
 
 void AdvertyGO::OnEnable() {

@@ -129,9 +129,11 @@ template <class T> class AdsBase : public Component {
     void BaseClick(AdType type) {
         // Stays set for the rest of the launch.
         DataManager::adInterOrRewardClicked = true;
-        Log::Info(std::string(IsReward(type) ? "check back in RewardOnClick AdsBase and set adInterOrRewardClicked to  "
-                                             : "check back in InterOnClicked AdsBase and set adInterOrRewardClicked to  ") +
-                  "True");
+        Log::Info(
+            std::string(IsReward(type)
+                            ? "check back in RewardOnClick AdsBase and set adInterOrRewardClicked to  "
+                            : "check back in InterOnClicked AdsBase and set adInterOrRewardClicked to  ") +
+            "True");
     }
 
     void BaseLoadFailed(AdType type) {

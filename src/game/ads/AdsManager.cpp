@@ -85,6 +85,11 @@ std::string OrDefault(const std::string& text) {
 
 const char* kVolumeFadeId = "SetVolumeFade";
 
+// Whole seconds, with a hair of slack so that rounding in the clock's steps never turns 15.0 s into 14.
+int64_t WholeSeconds(double seconds) {
+    return static_cast<int64_t>(std::floor(seconds + 1e-6));
+}
+
 } // namespace
 
 void AdsManager::SyncSession() {
@@ -302,7 +307,7 @@ bool AdsManager::IsTimeToShowAds() {
     }
     const int32_t wait = GameConfig()->timePlayToShowAd();
     const double seconds = SecondsSinceLastAd();
-    isTimeToShowAds = wait <= static_cast<int64_t>(std::floor(seconds));
+    isTimeToShowAds = wait <= WholeSeconds(seconds);
     Log::Info(std::string("[AdsManager] isTimeToShowAds:  ") + TrueFalse(isTimeToShowAds) +
               " - totalTimePlay: " + ToString(seconds, "#0.0") + " - timePlayToShowAds: " +
               std::to_string(wait) + " - totalSuccess: " + std::to_string(totalSuccess));
@@ -328,7 +333,7 @@ bool AdsManager::IsTimeToShowAdOpen() {
     }
     const int32_t wait = GameConfig()->timePlayToShowOpenAd();
     const double seconds = SecondsSinceLastAd();
-    isTimeToShowAdOpen = wait <= static_cast<int64_t>(std::floor(seconds));
+    isTimeToShowAdOpen = wait <= WholeSeconds(seconds);
     Log::Info(std::string("[AdsManager] isTimeToShowAdOpen:  ") + TrueFalse(isTimeToShowAdOpen) +
               " - totalTimePlay: " + ToString(seconds, "#0.0") +
               " - timePlayToShowAds: " + std::to_string(wait));

@@ -11,8 +11,8 @@ void ReadText(const nlohmann::json& j, const char* key, std::string& out) {
     if (it != j.end() && it->is_string()) out = it->get<std::string>();
 }
 
-template <class E> void ReadEnum(const nlohmann::json& j, const char* key, E& out, int count,
-                                 const char* (*name)(E)) {
+template <class E>
+void ReadEnum(const nlohmann::json& j, const char* key, E& out, int count, const char* (*name)(E)) {
     auto it = j.find(key);
     if (it == j.end()) return;
     for (int i = 0; i < count; ++i) {
@@ -80,5 +80,6 @@ void AdsSettings::FromJson(const nlohmann::json& j) {
         {"openAndroidUnitIdTier3", &AdsSettings::openAndroidUnitIdTier3},
         {"openIOSUnitId", &AdsSettings::openIOSUnitId},
     };
-    for (const Field& f : fields) ReadText(j, f.key, this->*f.member);
+    for (const Field& f : fields)
+        ReadText(j, f.key, this->*f.member);
 }

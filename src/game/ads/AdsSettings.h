@@ -18,7 +18,8 @@ struct AdsSettings {
     std::string adMobAndroidAppId, adMobIOSAppId;
     std::string admobAndroidBannerUnitId, admobAndroidInterUnitId, admobAndroidRewaredUnitId,
         admobAndroidBannerRectangleUnitId;
-    std::string admobIOSBannerUnitId, admobIOSInterUnitId, admobIOSRewaredUnitId, admobIOSBannerRectangleUnitId;
+    std::string admobIOSBannerUnitId, admobIOSInterUnitId, admobIOSRewaredUnitId,
+        admobIOSBannerRectangleUnitId;
     std::string openAndroidUnitIdTier1, openAndroidUnitIdTier2, openAndroidUnitIdTier3, openIOSUnitId;
 
     // Fields missing or of the wrong kind keep their defaults; enums are read by name or number.

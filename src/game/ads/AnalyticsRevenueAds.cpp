@@ -3,7 +3,8 @@
 #include "engine/core/Log.h"
 #include "services/Attribution.h"
 
-bool AnalyticsRevenueAds::SendRevAOAToAdjust(double rev, const std::string& adUnit, const std::string& placement) {
+bool AnalyticsRevenueAds::SendRevAOAToAdjust(double rev, const std::string& adUnit,
+                                             const std::string& placement) {
     Attribution::Service& service = Attribution::Current();
     Log::Info("[AnalyticsRevenueAds] device id: " + service.DeviceId());
     Attribution::AdRevenue record;

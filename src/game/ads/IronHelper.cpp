@@ -115,9 +115,11 @@ void IronHelper::RewardInit() {
     l.onShowSucceeded = on([](IronHelper& s, const std::string& placement, const AdSdk::AdInfo&) {
         s.RewardOnShowSuscess(placement);
     });
-    l.onShowFailed = on([](IronHelper& s, const AdSdk::Error& e, const AdSdk::AdInfo&) { s.RewardOnShowFailed(e); });
+    l.onShowFailed =
+        on([](IronHelper& s, const AdSdk::Error& e, const AdSdk::AdInfo&) { s.RewardOnShowFailed(e); });
     l.onClosed = on([](IronHelper& s, const AdSdk::AdInfo&) { s.RewardOnClose(); });
-    l.onOpened = on([](IronHelper& s, const AdSdk::AdInfo& info) { s.SendAdEvent(AdType::Reward, "open", info); });
+    l.onOpened =
+        on([](IronHelper& s, const AdSdk::AdInfo& info) { s.SendAdEvent(AdType::Reward, "open", info); });
     l.onClicked = on([](IronHelper& s, const AdSdk::AdInfo&) { s.RewardOnClick(); });
     sdk->SetRewardedListener(std::move(l));
     IsInitReward = true;
@@ -141,10 +143,13 @@ void IronHelper::InterInit() {
         s.SendAdEvent(AdType::Inter, "ready", info);
     });
     l.onLoadFailed = on([](IronHelper& s, const AdSdk::Error& e) { s.InterOnLoadFailed(e); });
-    l.onShowSucceeded = on([](IronHelper& s, const std::string&, const AdSdk::AdInfo&) { s.InterOnShowSuscess(); });
-    l.onShowFailed = on([](IronHelper& s, const AdSdk::Error& e, const AdSdk::AdInfo&) { s.InterOnShowFailed(e); });
+    l.onShowSucceeded =
+        on([](IronHelper& s, const std::string&, const AdSdk::AdInfo&) { s.InterOnShowSuscess(); });
+    l.onShowFailed =
+        on([](IronHelper& s, const AdSdk::Error& e, const AdSdk::AdInfo&) { s.InterOnShowFailed(e); });
     l.onClosed = on([](IronHelper& s, const AdSdk::AdInfo&) { s.InterOnClose(); });
-    l.onOpened = on([](IronHelper& s, const AdSdk::AdInfo& info) { s.SendAdEvent(AdType::Inter, "open", info); });
+    l.onOpened =
+        on([](IronHelper& s, const AdSdk::AdInfo& info) { s.SendAdEvent(AdType::Inter, "open", info); });
     l.onClicked = on([](IronHelper& s, const AdSdk::AdInfo&) { s.InterOnClicked(); });
     sdk->SetInterstitialListener(std::move(l));
     IsInitInter = true;
@@ -190,16 +195,18 @@ void IronHelper::RewardOnLoadFailed(const std::optional<AdSdk::Error>& error) {
     BaseLoadFailed(AdType::Reward);
     FirebaseParams params = ErrorParams(AdType::Reward, error);
     if (error)
-        Log::Error(TAG + "RewardOnLoadFailed Error: " + std::to_string(error->code) + " " + error->description +
-                   " re-trying in 15 seconds " + std::to_string(rewardCountTry) + "/" + std::to_string(rewardCountMax));
+        Log::Error(TAG + "RewardOnLoadFailed Error: " + std::to_string(error->code) + " " +
+                   error->description + " re-trying in 15 seconds " + std::to_string(rewardCountTry) + "/" +
+                   std::to_string(rewardCountMax));
     AdsManager::LogEvent(AdType::Reward, AdEvent::LoadNotAvaiable, params);
 }
 
 void IronHelper::InterOnLoadFailed(const std::optional<AdSdk::Error>& error) {
     FirebaseParams params = ErrorParams(AdType::Inter, error);
     if (error)
-        Log::Error(TAG + "InterOnLoadFailed Error: " + std::to_string(error->code) + " " + error->description +
-                   " re-trying in 15 seconds " + std::to_string(interCountTry) + "/" + std::to_string(interCountMax));
+        Log::Error(TAG + "InterOnLoadFailed Error: " + std::to_string(error->code) + " " +
+                   error->description + " re-trying in 15 seconds " + std::to_string(interCountTry) + "/" +
+                   std::to_string(interCountMax));
     AdsManager::LogEvent(AdType::Inter, AdEvent::LoadNotAvaiable, params);
     BaseLoadFailed(AdType::Inter);
 }
@@ -207,7 +214,8 @@ void IronHelper::InterOnLoadFailed(const std::optional<AdSdk::Error>& error) {
 void IronHelper::RewardOnShowFailed(const std::optional<AdSdk::Error>& error) {
     FirebaseParams params = ErrorParams(AdType::Reward, error);
     if (error) Log::Error(TAG + "RewardOnShowFailed Error: " + error->ToString());
-    Report(AdType::Reward, error && error->code == AdSdk::kNoInternetCode ? AdEvent::ShowNoInternet : AdEvent::ShowFailed);
+    Report(AdType::Reward,
+           error && error->code == AdSdk::kNoInternetCode ? AdEvent::ShowNoInternet : AdEvent::ShowFailed);
     AdsManager::LogEvent(AdType::Reward, AdEvent::ShowFailed, params);
     BaseShowFailed(AdType::Reward);
 }
@@ -219,7 +227,8 @@ void IronHelper::InterOnShowFailed(const std::optional<AdSdk::Error>& error) {
     BaseShowFailed(AdType::Inter);
 }
 
-void IronHelper::ShowRewarded(AdsCallback onSuccess, const std::string& placementName, const std::string& itemName) {
+void IronHelper::ShowRewarded(AdsCallback onSuccess, const std::string& placementName,
+                              const std::string& itemName) {
     IronHelper* self = instance.get();
     if (!self) {
         Log::Error(TAG + "instance NULL");
@@ -237,8 +246,10 @@ void IronHelper::ShowRewarded(AdsCallback onSuccess, const std::string& placemen
             sdk->ShowRewarded(placementName);
             return;
         }
-        const AdEvent answer = AdsManager::IsConnected() ? AdEvent::ShowNotAvailable : AdEvent::ShowNoInternet;
-        Log::Error(TAG + (answer == AdEvent::ShowNotAvailable ? "ShowRewarded -> NotAvailable" : "ShowRewarded -> NotInternet"));
+        const AdEvent answer =
+            AdsManager::IsConnected() ? AdEvent::ShowNotAvailable : AdEvent::ShowNoInternet;
+        Log::Error(TAG + (answer == AdEvent::ShowNotAvailable ? "ShowRewarded -> NotAvailable"
+                                                              : "ShowRewarded -> NotInternet"));
         self->SetStatus(AdType::Reward, answer);
         AdsManager::Answer(onSuccess, answer, AdType::Reward);
         rewardCountTry = 0;
@@ -268,7 +279,8 @@ void IronHelper::ShowInterstitial(AdsCallback onSuccess, const std::string& plac
             sdk->ShowInterstitial(placementName);
             return;
         }
-        const AdEvent answer = AdsManager::IsConnected() ? AdEvent::ShowNotAvailable : AdEvent::ShowNoInternet;
+        const AdEvent answer =
+            AdsManager::IsConnected() ? AdEvent::ShowNotAvailable : AdEvent::ShowNoInternet;
         Log::Error(TAG + (answer == AdEvent::ShowNotAvailable ? "ShowInterstitial -> NotAvailable"
                                                               : "ShowInterstitial -> NotInternet"));
         self->SetStatus(AdType::Inter, answer);
@@ -284,8 +296,8 @@ void IronHelper::ShowInterstitial(AdsCallback onSuccess, const std::string& plac
 void IronHelper::InitBanner(::BannerPos pos) {
     IronHelper* self = instance.get();
     if (!self) return;
-    Log::Info(TAG + "InitBanner " + std::to_string(static_cast<int>(pos)) + " IsNotShowAds: " +
-              TrueFalse(AdsManager::IsNotShowAds()));
+    Log::Info(TAG + "InitBanner " + std::to_string(static_cast<int>(pos)) +
+              " IsNotShowAds: " + TrueFalse(AdsManager::IsNotShowAds()));
     if (AdsManager::IsNotShowAds()) return;
     AdSdk::Sdk* sdk = AdSdk::Current();
     if (!sdk) return;
@@ -299,7 +311,8 @@ void IronHelper::InitBanner(::BannerPos pos) {
     };
     l.onLoadFailed = [ref](const AdSdk::Error&) {
         if (!ref) return;
-        AdsManager::SetStatus(AdType::Banner, AdEvent::LoadNotAvaiable, "default", "default", AdMediation::IRON);
+        AdsManager::SetStatus(AdType::Banner, AdEvent::LoadNotAvaiable, "default", "default",
+                              AdMediation::IRON);
         // One more try per launch.
         if (!tryLoadBanner) {
             tryLoadBanner = true;

@@ -17,8 +17,10 @@ class IronHelper : public AdsBase<IronHelper>, public SingleInstance<IronHelper>
     static void Init(bool isDebug);
     static bool InterIsReady();
     static bool RewardIsReady();
-    static void ShowInterstitial(AdsCallback onSuccess, const std::string& placementName, const std::string& itemName);
-    static void ShowRewarded(AdsCallback onSuccess, const std::string& placementName, const std::string& itemName);
+    static void ShowInterstitial(AdsCallback onSuccess, const std::string& placementName,
+                                 const std::string& itemName);
+    static void ShowRewarded(AdsCallback onSuccess, const std::string& placementName,
+                             const std::string& itemName);
     static void InitBanner(::BannerPos pos);
     static void LoadBanner();
     static void ShowBanner();

@@ -7,11 +7,12 @@
 
 class UIAnimation;
 
-// The GDPR consent popup. Scene content gives it its show/hide animation (`_animation`, on the
-// popup card) and binds the card's two buttons to Ins_AllowConsent / Ins_WontAllowConsent. The
-// choice is kept in the preferences ("gdpr_consent": 1 or 0) and passed to the ad SDK at once
-// and at every later start. The ads start-up shows it once, before the first advertisement,
-// while no choice is stored.
+// The GDPR consent popup. Scene content adds it to an object that is active when created (so it
+// registers; it may be hidden right after), gives it its show/hide animation (`_animation`, on
+// the popup card; without one the object itself is shown and hidden) and binds the card's two buttons to
+// Ins_AllowConsent / Ins_WontAllowConsent. The choice is kept in the preferences ("gdpr_consent": 1 or 0) and
+// passed to the ad SDK at once and at every later start. The ads start-up shows it once, before the first
+// advertisement, while no choice is stored.
 class UIGDPRConsent : public Component, public SingleInstance<UIGDPRConsent> {
   public:
     Ref<UIAnimation> _animation;
