@@ -75,13 +75,13 @@ TEST_F(Ads, AFailingCallerDoesNotBreakTheRequest) {
     EXPECT_EQ(AdsManager::LastAdEvent, AdEvent::ShowNotAvailable);
 }
 
-TEST_F(Ads, StartUpFinishesAtOnce) {
+TEST_F(Ads, StartUpWithoutAnSdkStillFinishes) {
     AdsManager::CheckInstance();
     EXPECT_FALSE(AdsManager::IsInit);
-    Routine init = AdsManager::DOInit();
-    init.handle().resume();
-    EXPECT_TRUE(init.done());
+    AdsManager::instance->StartRoutine(AdsManager::DOInit());
+    engine().StepSeconds(1);
     EXPECT_TRUE(AdsManager::IsInit);
+    EXPECT_TRUE(log.Contains("[AdsManager] Init IRON"));
 }
 
 TEST_F(Ads, RemoteFetchReportsUnavailableOnceAndKeepsTheAuthoredValues) {

@@ -1,0 +1,7 @@
+#include "game/ads/ATTHelper.h"
+
+#include "engine/routine/Wait.h"
+
+Routine ATTHelper::DOCheckATT() {
+    co_await Wait::NextFrame();
+}
