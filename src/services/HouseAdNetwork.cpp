@@ -16,9 +16,12 @@ using AdSdk::Unit;
 namespace {
 const char* UnitName(Unit unit) {
     switch (unit) {
-    case Unit::RewardedVideo: return "rewarded_video";
-    case Unit::Interstitial: return "interstitial";
-    case Unit::Banner: return "banner";
+    case Unit::RewardedVideo:
+        return "rewarded_video";
+    case Unit::Interstitial:
+        return "interstitial";
+    case Unit::Banner:
+        return "banner";
     }
     return "unknown";
 }
@@ -56,7 +59,8 @@ struct HouseAdNetwork::Banner {
     std::unique_ptr<HouseAd::BannerView> view;
 };
 
-HouseAdNetwork::HouseAdNetwork(HouseAdSettings settings) : settings_(std::move(settings)), random_(settings_.seed) {
+HouseAdNetwork::HouseAdNetwork(HouseAdSettings settings)
+    : settings_(std::move(settings)), random_(settings_.seed) {
     SetFillRate(settings_.fillRate);
 }
 
@@ -110,7 +114,8 @@ HouseAdNetwork::Format& HouseAdNetwork::Of(Unit unit) {
 
 // --- start-up and listeners ---
 
-void HouseAdNetwork::Init(const std::string& appKey, const std::vector<Unit>& units, std::function<void()> onDone) {
+void HouseAdNetwork::Init(const std::string& appKey, const std::vector<Unit>& units,
+                          std::function<void()> onDone) {
     for (Unit unit : units)
         if (std::find(units_.begin(), units_.end(), unit) == units_.end()) units_.push_back(unit);
     initStarted_ = true;
@@ -163,7 +168,8 @@ void HouseAdNetwork::Load(Format& format) {
     EnsureTicker();
     const Unit unit = format.unit;
     if (!Started(unit)) {
-        AdSdk::Error error{kNotStartedCode, std::string("The house network was not started for ") + UnitName(unit)};
+        AdSdk::Error error{kNotStartedCode,
+                           std::string("The house network was not started for ") + UnitName(unit)};
         Log::Warning("[HouseAd] Load " + std::string(UnitName(unit)) + " failed: " + error.ToString());
         Post([this, unit, error] {
             if (auto& f = Of(unit).listener.onLoadFailed) f(error);
@@ -209,7 +215,8 @@ void HouseAdNetwork::StartShow(Format& format, const std::string& placement) {
     const Unit unit = format.unit;
     std::optional<AdSdk::Error> error;
     if (!Started(unit))
-        error = AdSdk::Error{kNotStartedCode, std::string("The house network was not started for ") + UnitName(unit)};
+        error = AdSdk::Error{kNotStartedCode,
+                             std::string("The house network was not started for ") + UnitName(unit)};
     else if (show_)
         error = AdSdk::Error{kAlreadyShowingCode, "Another ad is already on screen"};
     else if (!Online())
@@ -238,13 +245,14 @@ void HouseAdNetwork::StartShow(Format& format, const std::string& placement) {
         if (show_ && show_->view) show_->view->ShowQuestion(false);
     };
     actions.giveUp = [this] { FinishShow(false); };
-    show_->view = std::make_unique<HouseAd::CardView>(HouseAd::Promos()[format.promo], rewarded, settings_.text,
-                                                      std::move(actions));
+    show_->view = std::make_unique<HouseAd::CardView>(HouseAd::Promos()[format.promo], rewarded,
+                                                      settings_.text, std::move(actions));
     if (rewarded)
         show_->view->SetCountdown(settings_.rewardSeconds, settings_.rewardSeconds);
     else if (settings_.closeDelaySeconds <= 0)
         show_->view->ShowClose(true);
-    Log::Info("[HouseAd] Show " + std::string(UnitName(unit)) + " \"" + info.instanceName + "\" at " + placement);
+    Log::Info("[HouseAd] Show " + std::string(UnitName(unit)) + " \"" + info.instanceName + "\" at " +
+              placement);
 
     Post([this, unit, info] {
         if (auto& f = Of(unit).listener.onOpened) f(info);

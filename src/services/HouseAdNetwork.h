@@ -51,8 +51,10 @@ class HouseAdNetwork : public AdSdk::Sdk {
     explicit HouseAdNetwork(HouseAdSettings settings = {});
     ~HouseAdNetwork() override;
 
-    void Init(const std::string& appKey, const std::vector<AdSdk::Unit>& units, std::function<void()> onDone) override;
-    void InitAdQuality(const std::string& appKey, std::function<void(bool ok, const std::string& message)> onDone) override;
+    void Init(const std::string& appKey, const std::vector<AdSdk::Unit>& units,
+              std::function<void()> onDone) override;
+    void InitAdQuality(const std::string& appKey,
+                       std::function<void(bool ok, const std::string& message)> onDone) override;
     void SetRewardedListener(AdSdk::FormatListener listener) override;
     void SetInterstitialListener(AdSdk::FormatListener listener) override;
     void SetBannerListener(AdSdk::BannerListener listener) override;

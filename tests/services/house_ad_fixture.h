@@ -50,17 +50,17 @@ class HouseAdFixture : public EngineFixture {
     // The network, started with every unit, its listeners writing into `events`.
     HouseAdNetwork& Start(HouseAdSettings settings = QuickSettings()) {
         if (!settings.online) settings.online = [this] { return online_; };
-        if (!settings.openUrl) settings.openUrl = [this](const std::string& url) {
-            opened_.push_back(url);
-            return true;
-        };
+        if (!settings.openUrl)
+            settings.openUrl = [this](const std::string& url) {
+                opened_.push_back(url);
+                return true;
+            };
         network_ = std::make_unique<HouseAdNetwork>(std::move(settings));
         network_->SetRewardedListener(Listener("rewarded"));
         network_->SetInterstitialListener(Listener("inter"));
-        network_->SetBannerListener({[this](const AdSdk::AdInfo& i) { Note("banner loaded " + i.instanceName); },
-                                     [this](const AdSdk::Error& e) {
-                                         Note("banner loadFailed " + std::to_string(e.code));
-                                     }});
+        network_->SetBannerListener(
+            {[this](const AdSdk::AdInfo& i) { Note("banner loaded " + i.instanceName); },
+             [this](const AdSdk::Error& e) { Note("banner loadFailed " + std::to_string(e.code)); }});
         network_->SetImpressionListener([this](const AdSdk::ImpressionData& d) {
             impressions_.push_back(d);
             Note("impression " + d.adUnit);
@@ -111,8 +111,8 @@ class HouseAdFixture : public EngineFixture {
     // Loads one ad of the format and waits for it.
     void LoadReady(bool rewarded) {
         Call([&] { rewarded ? network_->LoadRewarded() : network_->LoadInterstitial(); });
-        engine().StepUntil([&] { return rewarded ? network_->IsRewardedReady() : network_->IsInterstitialReady(); },
-                           600);
+        engine().StepUntil(
+            [&] { return rewarded ? network_->IsRewardedReady() : network_->IsInterstitialReady(); }, 600);
         engine().Step();
         events.clear();
     }

@@ -207,7 +207,8 @@ TEST_F(HouseAdNetworkTest, AHeadlessRunOpensNoBrowser) {
     LogCapture log;
     ClickOn("HouseAdLearnMore");
     EXPECT_EQ(Application::lastOpenedUrl(), before);
-    EXPECT_TRUE(log.Contains(LogLevel::Log, "A headless run opens no browser: https://example.com/house-ad-store"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Log, "A headless run opens no browser: https://example.com/house-ad-store"));
     Application::openUrlsForReal(true);
 }
 
@@ -272,8 +273,8 @@ TEST_F(HouseAdNetworkTest, EveryImpressionIsReportedWithNoRevenue) {
 
 TEST_F(HouseAdNetworkTest, BannerIsAStripAtItsEdgeThatShowsHidesAndGoes) {
     Start();
-    for (auto [position, top] : {std::pair{AdSdk::BannerPosition::Bottom, false},
-                                 std::pair{AdSdk::BannerPosition::Top, true}}) {
+    for (auto [position, top] :
+         {std::pair{AdSdk::BannerPosition::Bottom, false}, std::pair{AdSdk::BannerPosition::Top, true}}) {
         SCOPED_TRACE(top);
         events.clear();
         network_->LoadBanner(position);

@@ -72,8 +72,8 @@ CardView::CardView(const Promo& promo, bool rewarded, const TextLookup& text, Ac
     Image* card = Panel(root, "Card", "art/ui/panel_card", kCenter, {940, 1340}, {0, 30});
     GameObject* cardObj = &card->gameObject();
     Image* ribbon = Panel(cardObj, "Ribbon", "art/ui/ribbon_title", kTop, {860, 150}, {0, 70});
-    Label(&ribbon->gameObject(), "Title", T(promo.titleKey, promo.title), kCenter, {620, 90}, {0, 10}, 62, kCream,
-          true);
+    Label(&ribbon->gameObject(), "Title", T(promo.titleKey, promo.title), kCenter, {620, 90}, {0, 10}, 62,
+          kCream, true);
     Image* frame = Panel(cardObj, "Hero", "art/ui/panel_dark", kTop, {840, 820}, {0, -110});
     BuildHero(&frame->gameObject(), promo);
     Text* line = Label(cardObj, "Line", T(promo.lineKey, promo.line), kTop, {800, 170}, {0, -950}, 52, kInk);
@@ -101,13 +101,14 @@ CardView::CardView(const Promo& promo, bool rewarded, const TextLookup& text, Ac
     Image* box = Panel(question, "Box", "art/ui/panel_card", kCenter, {880, 620});
     GameObject* boxObj = &box->gameObject();
     Picture(boxObj, "Icon", "art/ui/icon_ad_video", kTop, {150, 150}, {0, -50});
-    Label(boxObj, "Text", T("ui_houseAd_giveUp", "Give up the reward?"), kTop, {780, 150}, {0, -200}, 60, kInk);
-    Button* keep = Pill(boxObj, "HouseAdKeepWatching", "green", kBottom, {390, 150}, {-205, 60},
-                        T("ui_houseAd_keepWatching", "Keep watching"), 48);
+    Label(boxObj, "Text", T("ui_houseAd_giveUp", "Give up the reward?"), kTop, {780, 150}, {0, -200}, 60,
+          kInk);
+    Button* keep = Pill(boxObj, "HouseAdKeepWatching", "green", kBottom, {400, 150}, {-210, 60},
+                        T("ui_houseAd_keepWatching", "Keep watching"), 44);
     OnClick(keep, actions.keepWatching);
     keep_ = keep;
-    Button* giveUp = Pill(boxObj, "HouseAdGiveUp", "red", kBottom, {390, 150}, {205, 60},
-                          T("ui_houseAd_closeAd", "Close ad"), 48);
+    Button* giveUp = Pill(boxObj, "HouseAdGiveUp", "red", kBottom, {400, 150}, {210, 60},
+                          T("ui_houseAd_closeAd", "Close ad"), 44);
     OnClick(giveUp, actions.giveUp);
     giveUp_ = giveUp;
     question->SetActive(false);
@@ -186,7 +187,8 @@ void CardView::ShowClose(bool on) {
 
 void CardView::SetCountdown(double secondsLeft, double total) {
     const int seconds = static_cast<int>(std::ceil(std::max(0.0, secondsLeft)));
-    if (Image* bar = bar_.get()) bar->fillAmount = total > 0 ? static_cast<float>(1 - secondsLeft / total) : 1.0f;
+    if (Image* bar = bar_.get())
+        bar->fillAmount = total > 0 ? static_cast<float>(1 - secondsLeft / total) : 1.0f;
     Text* status = status_.get();
     if (!status || seconds == shownSeconds_) return;
     shownSeconds_ = seconds;
@@ -217,13 +219,16 @@ void CardView::UpdateFocus() {
     // Move the selection only when it is gone or stands where the player cannot reach it now.
     GameObject* selected = events->currentSelectedGameObject();
     const Transform* question = question_ ? &question_->transform() : nullptr;
-    bool reachable = selected && selected->activeInHierarchy() && selected->transform().IsChildOf(&root->transform());
+    bool reachable =
+        selected && selected->activeInHierarchy() && selected->transform().IsChildOf(&root->transform());
     if (reachable && question) reachable = selected->transform().IsChildOf(question) == questionShown_;
     if (!reachable) events->SetSelectedGameObject(target, events->showingFocus());
 }
 
 BannerView::BannerView(const Promo& promo, bool top, const TextLookup& text, std::function<void()> click) {
-    auto T = [&](const std::string& key, const std::string& english) { return text ? text(key, english) : english; };
+    auto T = [&](const std::string& key, const std::string& english) {
+        return text ? text(key, english) : english;
+    };
     GameObject* root = MakeCanvas("HouseAdBanner", kBannerSortingOrder);
     root_ = root;
     GameObject* strip = GameObject::CreateUI("Strip", root);
@@ -252,11 +257,12 @@ BannerView::BannerView(const Promo& promo, bool top, const TextLookup& text, std
     icon->rectTransform()->sizeDelta({84, 0});
     Image* badge = Panel(strip, "Badge", "art/ads/badge_ad", kLeft, {84, 44}, {122, 0});
     Label(&badge->gameObject(), "Label", T("ui_houseAd_badge", "Ad"), kCenter, {70, 36}, {}, 26, kInk);
-    Text* line = Label(strip, "Line", T(promo.titleKey, promo.title) + "  <color=#FFFBF2>" +
-                                          T(promo.lineKey, promo.line) + "</color>",
-                       kCenter, {560, 80}, {20, 0}, 34, kGold);
+    Text* line = Label(strip, "Line",
+                       T(promo.titleKey, promo.title) + "  <color=#FFFBF2>" + T(promo.lineKey, promo.line) +
+                           "</color>",
+                       kCenter, {500, 84}, {-15, 0}, 34, kGold);
     line->resizeTextMinSize = 16;
-    Button* learn = Pill(strip, "HouseAdBannerLearnMore", "green", kRight, {220, 84}, {-20, 0},
+    Button* learn = Pill(strip, "HouseAdBannerLearnMore", "green", kRight, {270, 84}, {-20, 0},
                          T("ui_houseAd_learnMore", "Learn more"), 28);
     OnClick(learn, click);
 }

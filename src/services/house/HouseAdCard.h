@@ -62,7 +62,8 @@ class CardView {
 // A standard banner strip (68/1280 of the screen's height) at the top or the bottom.
 class BannerView {
   public:
-    BannerView(const Promo& promo, bool top, const HouseAdStyle::TextLookup& text, std::function<void()> click);
+    BannerView(const Promo& promo, bool top, const HouseAdStyle::TextLookup& text,
+               std::function<void()> click);
     ~BannerView();
     BannerView(const BannerView&) = delete;
     BannerView& operator=(const BannerView&) = delete;

@@ -75,8 +75,8 @@ Image* Solid(GameObject* parent, const std::string& name, Color color) {
     return image;
 }
 
-Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vector2 anchor, Vector2 size,
-            Vector2 pos, int fontSize, Color color, bool outline) {
+Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vector2 anchor,
+            Vector2 size, Vector2 pos, int fontSize, Color color, bool outline) {
     GameObject* obj = Box(parent, name, anchor, size, pos);
     auto* label = obj->AddComponent<Text>();
     label->text = text;
@@ -98,8 +98,8 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
     return label;
 }
 
-Button* Pill(GameObject* parent, const std::string& name, const std::string& colour, Vector2 anchor, Vector2 size,
-             Vector2 pos, const std::string& label, int fontSize) {
+Button* Pill(GameObject* parent, const std::string& name, const std::string& colour, Vector2 anchor,
+             Vector2 size, Vector2 pos, const std::string& label, int fontSize) {
     GameObject* obj = Box(parent, name, anchor, size, pos);
     Button* button = MakeButton(obj, "art/ui/button_pill_" + colour, Image::Type::Sliced);
     GameObject* face = GameObject::CreateUI("Face", obj);
@@ -108,8 +108,8 @@ Button* Pill(GameObject* parent, const std::string& name, const std::string& col
     return button;
 }
 
-Button* Round(GameObject* parent, const std::string& name, const std::string& colour, Vector2 anchor, float size,
-              Vector2 pos, const std::string& icon) {
+Button* Round(GameObject* parent, const std::string& name, const std::string& colour, Vector2 anchor,
+              float size, Vector2 pos, const std::string& icon) {
     GameObject* obj = Box(parent, name, anchor, {size, size}, pos);
     Button* button = MakeButton(obj, "art/ui/button_round_" + colour, Image::Type::Simple);
     GameObject* face = GameObject::CreateUI("Face", obj);
