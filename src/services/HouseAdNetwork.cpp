@@ -78,6 +78,12 @@ void HouseAdNetwork::EnsureTicker() {
     Engine* engine = Engine::Current();
     if (!engine) return;
     if (ticker_ && tickerGeneration_ == engine->generation()) return;
+    if (tickerGeneration_ && *tickerGeneration_ != engine->generation()) {
+        // A new runtime: what was on screen or on its way belonged to the one before.
+        show_.reset();
+        banner_.reset();
+        pending_.clear();
+    }
     GameObject* obj = GameObject::Create("HouseAdNetwork");
     DontDestroyOnLoad(obj);
     obj->AddComponent<HouseAdTicker>()->network = this;
@@ -118,7 +124,6 @@ void HouseAdNetwork::Init(const std::string& appKey, const std::vector<Unit>& un
                           std::function<void()> onDone) {
     for (Unit unit : units)
         if (std::find(units_.begin(), units_.end(), unit) == units_.end()) units_.push_back(unit);
-    initStarted_ = true;
     std::string names;
     for (Unit unit : units_)
         names += std::string(names.empty() ? "" : ", ") + UnitName(unit);
@@ -244,7 +249,7 @@ void HouseAdNetwork::StartShow(Format& format, const std::string& placement) {
     actions.keepWatching = [this] {
         if (show_ && show_->view) show_->view->ShowQuestion(false);
     };
-    actions.giveUp = [this] { FinishShow(false); };
+    actions.giveUp = [this] { FinishShow(); };
     show_->view = std::make_unique<HouseAd::CardView>(HouseAd::Promos()[format.promo], rewarded,
                                                       settings_.text, std::move(actions));
     if (rewarded)
@@ -284,10 +289,10 @@ void HouseAdNetwork::Close() {
         show_->view->ShowQuestion(true);
         return;
     }
-    FinishShow(show_->rewardGranted);
+    FinishShow();
 }
 
-void HouseAdNetwork::FinishShow(bool) {
+void HouseAdNetwork::FinishShow() {
     if (!show_) return;
     const Unit unit = show_->unit;
     const AdSdk::AdInfo info = show_->info;
@@ -404,16 +409,15 @@ bool HouseAdNetwork::bannerShown() const {
 void HouseAdNetwork::OnApplicationPause(bool paused) {
     appPaused_ = paused;
 }
-void HouseAdNetwork::SetNetworkTracking(bool on) {
-    tracking_ = on;
+void HouseAdNetwork::SetNetworkTracking(bool) {
+    // The connection is asked for at every load and show; there is nothing to follow.
 }
 void HouseAdNetwork::ValidateIntegration() {
     Log::Info("[HouseAd] Integration: the house network, built in; store address " + settings_.storeUrl +
               (Online() ? "" : "; no connection now, loads will fail"));
 }
 void HouseAdNetwork::SetAdaptersDebug(bool on) {
-    debug_ = on;
-    if (on) Log::Info("[HouseAd] Debug logging on");
+    if (on) Log::Info("[HouseAd] Debug switch on: the house network logs every load and show anyway");
 }
 std::string HouseAdNetwork::AdvertiserId() const {
     // The id a device reports when ad tracking is limited: the house network tracks nobody.

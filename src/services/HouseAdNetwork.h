@@ -77,6 +77,8 @@ class HouseAdNetwork : public AdSdk::Sdk {
     void SetConsent(bool consent) override;
 
     const HouseAdSettings& settings() const { return settings_; }
+    // The player's GDPR choice as last passed on; none before the first.
+    std::optional<bool> consent() const { return consent_; }
     void SetFillRate(double rate);
     void SetLoadSeconds(double seconds);
     void SetCloseDelaySeconds(double seconds);
@@ -112,7 +114,7 @@ class HouseAdNetwork : public AdSdk::Sdk {
     void Load(Format& format);
     void FinishLoad(Format& format);
     void StartShow(Format& format, const std::string& placement);
-    void FinishShow(bool rewardDue);
+    void FinishShow();
     void Close();
     void LearnMore();
     void FinishBannerLoad();
@@ -128,7 +130,7 @@ class HouseAdNetwork : public AdSdk::Sdk {
     HouseAdSettings settings_;
     std::mt19937_64 random_;
     std::vector<AdSdk::Unit> units_;
-    bool initStarted_ = false, started_ = false;
+    bool started_ = false;
     Format rewarded_{AdSdk::Unit::RewardedVideo, {}}, interstitial_{AdSdk::Unit::Interstitial, {}};
     AdSdk::BannerListener bannerListener_;
     std::function<void(const AdSdk::ImpressionData&)> impressionListener_;
@@ -140,9 +142,9 @@ class HouseAdNetwork : public AdSdk::Sdk {
     };
     std::vector<Pending> pending_;
     size_t nextPromo_ = 0;
-    bool appPaused_ = false, tracking_ = false, debug_ = false;
+    bool appPaused_ = false;
     std::optional<bool> consent_;
     Ref<GameObject> ticker_;
-    uint64_t tickerGeneration_ = 0;
+    std::optional<uint64_t> tickerGeneration_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -316,3 +316,20 @@ TEST_F(HouseAdNetworkTest, ASecondShowWhileOneIsUpFails) {
     EXPECT_TRUE(Saw("rewarded showFailed 510"));
     EXPECT_TRUE(network_->IsRewardedReady());
 }
+
+TEST_F(HouseAdNetworkTest, AFreshRuntimeStartsWithNothingOnScreen) {
+    Start();
+    LoadReady(true);
+    LoadReady(false);
+    network_->ShowInterstitial("Pause_Home");
+    engine().Step();
+    ASSERT_TRUE(network_->showing());
+    UISystem::Current().Detach();
+    Restart();
+    events.clear();
+    // The card of the runtime before does not block a show, and the ad loaded then is still there.
+    network_->ShowRewarded("Revival");
+    engine().Step();
+    EXPECT_THAT(events, ElementsAre("rewarded opened", "impression rewarded_video"));
+    EXPECT_TRUE(GameObject::Find("HouseAdCard"));
+}
