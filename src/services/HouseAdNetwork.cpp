@@ -471,7 +471,13 @@ void HouseAdNetwork::Tick(double dt) {
             if (!s.view->closeShown() && s.elapsed >= settings_.closeDelaySeconds) s.view->ShowClose(true);
         }
     }
-    if (show_ && Input::GetBackDown()) Back();
+    // The back key is answered a frame late: a panel under the card that reads the key after this
+    // in the same frame would see the card gone and take the key too.
+    if (backPending_) {
+        backPending_ = false;
+        Back();
+    }
+    if (show_ && Input::GetBackDown()) backPending_ = true;
 
     for (Format* format : {&rewarded_, &interstitial_}) {
         if (format->state != State::Loading) continue;

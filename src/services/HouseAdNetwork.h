@@ -142,7 +142,7 @@ class HouseAdNetwork : public AdSdk::Sdk {
     };
     std::vector<Pending> pending_;
     size_t nextPromo_ = 0;
-    bool appPaused_ = false;
+    bool appPaused_ = false, backPending_ = false;
     std::optional<bool> consent_;
     Ref<GameObject> ticker_;
     std::optional<uint64_t> tickerGeneration_;

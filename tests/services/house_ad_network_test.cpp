@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/loop/PlatformInstall.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -8,7 +10,26 @@
 
 using ::testing::ElementsAre;
 
-class HouseAdNetworkTest : public HouseAdFixture {};
+class HouseAdNetworkTest : public HouseAdFixture {
+  protected:
+    void Key(KeyCode key) {
+        ASSERT_TRUE(Input::InjectKey(key, true));
+        engine().Step();
+        ASSERT_TRUE(Input::InjectKey(key, false));
+        engine().Step();
+    }
+};
+
+namespace {
+// A screen's back key, as the game's screens take it: only when no panel holds the keys.
+class BackKeyWatcher : public Component {
+  public:
+    int backs = 0;
+    void Update() override {
+        if (!EventSystem::Current()->focusScope() && Input::GetBackDown()) ++backs;
+    }
+};
+} // namespace
 
 TEST_F(HouseAdNetworkTest, StartsOnALaterFrameAndLoadsInTheSetTimeAtTheFillRate) {
     struct Case {
@@ -332,4 +353,28 @@ TEST_F(HouseAdNetworkTest, AFreshRuntimeStartsWithNothingOnScreen) {
     engine().Step();
     EXPECT_THAT(events, ElementsAre("rewarded opened", "impression rewarded_video"));
     EXPECT_TRUE(GameObject::Find("HouseAdCard"));
+}
+
+TEST_F(HouseAdNetworkTest, TheKeysGoToTheCardAndNothingUnderItTakesThem) {
+    InstallPlatform(engine(), true);
+    Start();
+    LoadReady(true);
+    // Updated after the network's own ticker, as a screen built later is.
+    auto* watcher = GameObject::Create("Screen")->AddComponent<BackKeyWatcher>();
+    network_->ShowRewarded("Revival");
+    Wait(1);
+    events.clear();
+    Key(KeyCode::Escape);
+    EXPECT_TRUE(network_->questionShown());
+    Key(KeyCode::Return); // the question's default: keep watching
+    EXPECT_FALSE(network_->questionShown());
+    Wait(8);
+    EXPECT_THAT(events, ElementsAre("rewarded succeeded Revival"));
+    Key(KeyCode::Escape);
+    engine().Step();
+    EXPECT_FALSE(network_->showing());
+    EXPECT_THAT(events, ElementsAre("rewarded succeeded Revival", "rewarded closed"));
+    EXPECT_EQ(watcher->backs, 0);
+    Key(KeyCode::Escape);
+    EXPECT_EQ(watcher->backs, 1);
 }
