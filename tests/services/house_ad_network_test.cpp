@@ -378,3 +378,31 @@ TEST_F(HouseAdNetworkTest, TheKeysGoToTheCardAndNothingUnderItTakesThem) {
     Key(KeyCode::Escape);
     EXPECT_EQ(watcher->backs, 1);
 }
+
+TEST_F(HouseAdNetworkTest, TheTextsComeFromTheGamesLookup) {
+    HouseAdSettings s = QuickSettings();
+    s.text = [](const std::string& key, const std::string& english) {
+        if (key == "ui_houseAd_rewardIn") return std::string("Belohnung in {0} s");
+        if (key == "ui_houseAd_close") return std::string("Schließen");
+        return english;
+    };
+    Start(s);
+    LoadReady(true);
+    network_->ShowRewarded("Revival");
+    Wait(0.5);
+    EXPECT_EQ(GameObject::Find("HouseAdStatus")->GetComponent<Text>()->text, "Belohnung in 8 s");
+    EXPECT_EQ(GameObject::Find("HouseAdClose")
+                  ->transform()
+                  .Find("Face/Label")
+                  ->gameObject()
+                  .GetComponent<Text>()
+                  ->text,
+              "Schließen");
+    EXPECT_EQ(GameObject::Find("HouseAdLearnMore")
+                  ->transform()
+                  .Find("Face/Label")
+                  ->gameObject()
+                  .GetComponent<Text>()
+                  ->text,
+              "Learn more");
+}
