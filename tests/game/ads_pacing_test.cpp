@@ -9,19 +9,19 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
-#include <nlohmann/json.hpp>
 #include "engine/scene/RectTransform.h"
-#include "engine/time/Time.h"
 #include "engine/time/SystemClock.h"
+#include "engine/time/Time.h"
 #include "game/ads/AdPlaceholders.h"
 #include "game/ads/AdsBanner.h"
-#include "game/ads/IronHelper.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AnalyticsRevenueAds.h"
+#include "game/ads/IronHelper.h"
 #include "game/ads/UIGDPRConsent.h"
 #include "game/analytics/FirebaseManager.h"
 #include "game/data/DataManager.h"
@@ -44,7 +44,11 @@ class AdsPacing : public EngineFixture {
     Outcome Inter(bool force = false) {
         Outcome got{AdEvent::Load, AdType::Banner};
         int calls = 0;
-        AdsManager::ShowInterstitial([&](AdEvent e, AdType t) { got = {e, t}, ++calls; }, "Pause_Home", "default", force);
+        AdsManager::ShowInterstitial(
+            [&](AdEvent e, AdType t) {
+                got = {e, t}, ++calls;
+            },
+            "Pause_Home", "default", force);
         EXPECT_EQ(calls, 1);
         return got;
     }
@@ -61,7 +65,8 @@ const Outcome kSwapped{AdEvent::ShowNotAvailable, AdType::Reward};
 
 TEST_F(AdsPacing, TheFirstInterstitialOfALaunchIsDueAtOnce) {
     EXPECT_EQ(Inter(), kInterTried);
-    EXPECT_TRUE(log.Contains("[AdsManager] isTimeToShowAds:  True - totalTimePlay: 600.0 - timePlayToShowAds: 15"));
+    EXPECT_TRUE(
+        log.Contains("[AdsManager] isTimeToShowAds:  True - totalTimePlay: 600.0 - timePlayToShowAds: 15"));
 }
 
 TEST_F(AdsPacing, AnInterstitialIsDueFifteenWholeSecondsAfterTheLastAd) {
@@ -91,11 +96,10 @@ TEST_F(AdsPacing, SwapRuleAndForceToShow) {
         Outcome expected;
     };
     const Case cases[] = {
-        {3, 0, false, false, kSwapped},   // fourth unrewarded interstitial
+        {3, 0, false, false, kSwapped},    // fourth unrewarded interstitial
         {3, 1, false, false, kInterTried}, // one rewarded ad allows three more
-        {2, 0, false, false, kInterTried},
-        {0, 0, true, true, kInterTried},  // force skips the time test
-        {3, 0, true, true, kSwapped},     // ... but not the swap rule
+        {2, 0, false, false, kInterTried}, {0, 0, true, true, kInterTried}, // force skips the time test
+        {3, 0, true, true, kSwapped},                                       // ... but not the swap rule
         {0, 0, false, true, kNotTime},
     };
     for (const Case& c : cases) {
@@ -114,7 +118,8 @@ TEST_F(AdsPacing, PlayersWithoutAdsGetNoInterstitialEvenForced) {
         EXPECT_EQ(Inter(false), kNotTime);
         EXPECT_EQ(Inter(true), kNotTime);
         std::vector<Outcome> rewarded;
-        AdsManager::ShowVideoReward([&](AdEvent e, AdType t) { rewarded.emplace_back(e, t); }, "free_gift", "");
+        AdsManager::ShowVideoReward([&](AdEvent e, AdType t) { rewarded.emplace_back(e, t); }, "free_gift",
+                                    "");
         EXPECT_EQ(rewarded, std::vector<Outcome>{kSwapped}); // rewarded requests still run
     }
 }
@@ -213,7 +218,8 @@ TEST_F(AdsPacing, AppOpenRevenueIsKeptAsOneJsonLinePerRecord) {
     EXPECT_TRUE(AnalyticsRevenueAds::SendRevAOAToAdjust(0, "app_open_unit", "resume"));
     std::ifstream in(Application::persistentDataPath() + "/attribution.jsonl");
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("\"source\":\"admob_sdk\""), std::string::npos);
     EXPECT_NE(lines[0].find("\"network\":\"appopenads\""), std::string::npos);
@@ -235,7 +241,8 @@ TEST(AdsSettingsAsset, ShippedAssetHasNoKeysAndBadFieldsKeepDefaults) {
     EXPECT_FLOAT_EQ(shipped.ratioInterPerReward, 3);
 
     AdsSettings bad;
-    bad.FromJson(nlohmann::json::parse(R"({"ratioInterPerReward":"x","autoRetryMax":-4,"useBanner":"SOMETHING",
+    bad.FromJson(
+        nlohmann::json::parse(R"({"ratioInterPerReward":"x","autoRetryMax":-4,"useBanner":"SOMETHING",
                                              "bannerPosition":2,"ironAndroidAppKey":7})"));
     EXPECT_FLOAT_EQ(bad.ratioInterPerReward, 3);
     EXPECT_EQ(bad.autoRetryMax, 3);

@@ -19,8 +19,12 @@ TEST(ScriptedAdSdk, DeliversInOrderAfterTheirDelaysAndNeverInsideTheCall) {
     ScriptedAdSdk sdk;
     std::vector<std::string> got;
     AdSdk::FormatListener l;
-    l.onReady = [&](const AdSdk::AdInfo&) { got.push_back("ready " + std::to_string(Time::realtimeSinceStartup())); };
-    l.onShowSucceeded = [&](const std::string& placement, const AdSdk::AdInfo&) { got.push_back("reward " + placement); };
+    l.onReady = [&](const AdSdk::AdInfo&) {
+        got.push_back("ready " + std::to_string(Time::realtimeSinceStartup()));
+    };
+    l.onShowSucceeded = [&](const std::string& placement, const AdSdk::AdInfo&) {
+        got.push_back("reward " + placement);
+    };
     l.onClosed = [&](const AdSdk::AdInfo&) { got.push_back("closed"); };
     sdk.SetRewardedListener(l);
     bool initDone = false;
