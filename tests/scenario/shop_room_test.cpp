@@ -25,7 +25,8 @@ class ShopRoom : public GameFlow {
         ASSERT_TRUE(StepUntilState(GameState::Idle, 5));
         ASSERT_TRUE(ClickWhenReady([] { return Named("ShopButton"); }));
         ASSERT_TRUE(StepUntilState(GameState::InShop, 2));
-        ASSERT_TRUE(StepUntil([] { return UIPopupSkin::instance && !UIPopupSkin::instance->allLamps.empty(); }, 2));
+        ASSERT_TRUE(
+            StepUntil([] { return UIPopupSkin::instance && !UIPopupSkin::instance->allLamps.empty(); }, 2));
         engine->StepSeconds(3); // the boot's loading toast is gone
     }
     void Shot(const std::string& name) {

@@ -43,8 +43,8 @@ const std::array<CategoryLook, kDecorCategoryCount> kLooks{{
 
 constexpr Vector2 kRowSize{236, 372};
 // Natural sizes of the room art (assets/art/room/README.txt), for item 0's fixed size.
-const std::array<Vector2, kDecorCategoryCount> kNatural{{
-    {1080, 1300}, {760, 760}, {1080, 400}, {2160, 300}, {1500, 320}, {440, 640}, {640, 480}, {360, 1000}}};
+const std::array<Vector2, kDecorCategoryCount> kNatural{
+    {{1080, 1300}, {760, 760}, {1080, 400}, {2160, 300}, {1500, 320}, {440, 640}, {640, 480}, {360, 1000}}};
 
 Text* LabelOf(Button* button) {
     return button ? button->gameObject().GetComponentInChildren<Text>(true) : nullptr;
@@ -87,21 +87,24 @@ PrefabPtr RowTemplate(DecorCategory category) {
             row->selectedObj = &mark->gameObject();
 
             const Vector2 buttonSize{208, 100}, buttonPos{0, -124};
-            Button* gold = Pill(&root, "BtnGold", "orange", Center, buttonSize, buttonPos, "", "0", "icon_coin", 40);
+            Button* gold =
+                Pill(&root, "BtnGold", "orange", Center, buttonSize, buttonPos, "", "0", "icon_coin", 40);
             row->btnGold = gold;
             row->txtGold = LabelOf(gold);
             OnPress(gold, row, [](UISkinChild* r) { r->Buy(); });
-            Button* ads = Pill(&root, "BtnAds", "green", Center, buttonSize, buttonPos, "ui_shop_free", "FREE",
-                               "icon_ad_video", 40);
+            Button* ads = Pill(&root, "BtnAds", "green", Center, buttonSize, buttonPos, "ui_shop_free",
+                               "FREE", "icon_ad_video", 40);
             row->btnAds = ads;
             row->txtAds = LabelOf(ads);
             OnPress(ads, row, [](UISkinChild* r) { r->Buy(); });
-            Button* use = Pill(&root, "BtnUse", "blue", Center, buttonSize, buttonPos, "ui_shop_use", "Use", "", 44);
+            Button* use =
+                Pill(&root, "BtnUse", "blue", Center, buttonSize, buttonPos, "ui_shop_use", "Use", "", 44);
             row->btnEquipe = use;
             OnPress(use, row, [](UISkinChild* r) { r->Equipe(); });
 
             // The progress badge: wins so far of the wins that grant the item.
-            Button* star = Pill(&root, "BtnStar", "grey", Top, {170, 64}, {0, -8}, "", "0/0", "icon_star", 30);
+            Button* star =
+                Pill(&root, "BtnStar", "grey", Top, {170, 64}, {0, -8}, "", "0/0", "icon_star", 30);
             star->interactable(false);
             row->btnStar = star;
             row->txtStar = LabelOf(star);
@@ -112,7 +115,8 @@ PrefabPtr RowTemplate(DecorCategory category) {
 // One tab's list: a strip of rows that scrolls sideways.
 RectTransform* List(GameObject* card, DecorCategory category, std::vector<Ref<GameObject>>& views,
                     std::vector<Ref<ScrollRect>>& scrolls) {
-    GameObject* view = Box(card, std::string("List_") + CategoryInfo(category).name, Center, {1000, 400}, {0, -110});
+    GameObject* view =
+        Box(card, std::string("List_") + CategoryInfo(category).name, Center, {1000, 400}, {0, -110});
     auto* scroll = view->AddComponent<ScrollRect>();
     scroll->vertical = false;
     auto* hit = view->AddComponent<Image>();
@@ -158,7 +162,8 @@ UIAnimation* BuildShopPlaceholder(GameObject* canvas) {
 
     Button* back = Round(card, "BackButton", "blue", TopLeft, 120, {-20, 50}, "icon_back");
     shop->btnBack = back;
-    Button* coins = Pill(card, "CoinsForAd", "green", TopRight, {250, 110}, {20, 46}, "", "+150", "icon_ad_video", 44);
+    Button* coins =
+        Pill(card, "CoinsForAd", "green", TopRight, {250, 110}, {20, 46}, "", "+150", "icon_ad_video", 44);
     shop->coinGetWatchAVideoButton = coins;
     shop->coinGetWatchAVideoStatus = LabelOf(coins);
 
@@ -166,13 +171,14 @@ UIAnimation* BuildShopPlaceholder(GameObject* canvas) {
     std::vector<Selectable*> defaults{back};
     for (int i = 0; i < kDecorCategoryCount; ++i) {
         const float x = (i - 3.5f) * 124;
-        GameObject* tabObj = Box(card, std::string("Tab_") + kLooks[static_cast<size_t>(i)].tabIcon, Center, {118, 110},
-                                 {x, 200});
+        GameObject* tabObj = Box(card, std::string("Tab_") + kLooks[static_cast<size_t>(i)].tabIcon, Center,
+                                 {118, 110}, {x, 200});
         Image* tabImg = AddImage(tabObj, "tab_normal");
         auto* tab = tabObj->AddComponent<Button>();
         tab->targetGraphic = tabImg;
-        Image* icon = Sprite(tabObj, "Icon", std::string("icon_tab_") + kLooks[static_cast<size_t>(i)].tabIcon, Center,
-                             {80, 80}, {0, 4});
+        Image* icon =
+            Sprite(tabObj, "Icon", std::string("icon_tab_") + kLooks[static_cast<size_t>(i)].tabIcon, Center,
+                   {80, 80}, {0, 4});
         icon->raycastTarget = false;
         Ref<UIPopupSkin> ref(shop);
         tab->onClick.Add({tab, [ref, i] {

@@ -85,7 +85,8 @@ void UIPopupSkin::ChangeTab(int32_t tab) {
         if (shopScrollView[i]) shopScrollView[i]->SetActive(static_cast<int32_t>(i) == tab);
     for (size_t i = 0; i < buttonTabImgsNew.size(); ++i) {
         if (!buttonTabImgsNew[i]) continue;
-        const auto& sprites = static_cast<int32_t>(i) == tab ? buttonTabSelectedSprites : buttonTabNonSelectedSprites;
+        const auto& sprites =
+            static_cast<int32_t>(i) == tab ? buttonTabSelectedSprites : buttonTabNonSelectedSprites;
         if (i < sprites.size()) buttonTabImgsNew[i]->sprite = sprites[i];
     }
 }
@@ -100,47 +101,72 @@ Routine UIPopupSkin::FillDataRoutine() {
 
 std::vector<Ref<UISkinChild>>& UIPopupSkin::Rows(DecorCategory category) {
     switch (category) {
-    case DecorCategory::Wall: return allSkins;
-    case DecorCategory::Windows: return allWindows;
-    case DecorCategory::Floor: return allFloors;
-    case DecorCategory::Ceilling: return allCeillings;
-    case DecorCategory::Carpet: return allCarpets;
-    case DecorCategory::Chair: return allChairs;
-    case DecorCategory::Table: return allTables;
-    case DecorCategory::Lamp: return allLamps;
+    case DecorCategory::Wall:
+        return allSkins;
+    case DecorCategory::Windows:
+        return allWindows;
+    case DecorCategory::Floor:
+        return allFloors;
+    case DecorCategory::Ceilling:
+        return allCeillings;
+    case DecorCategory::Carpet:
+        return allCarpets;
+    case DecorCategory::Chair:
+        return allChairs;
+    case DecorCategory::Table:
+        return allTables;
+    case DecorCategory::Lamp:
+        return allLamps;
     }
     return allSkins;
 }
 
 PrefabPtr UIPopupSkin::Template(DecorCategory category) const {
     switch (category) {
-    case DecorCategory::Wall: return uiSkinBtnTemplate;
-    case DecorCategory::Windows: return uiWindowsBtnTemplate;
-    case DecorCategory::Floor: return uiFloorBtnTemplate;
-    case DecorCategory::Ceilling: return uiCeillingBtnTemplate;
-    case DecorCategory::Carpet: return uiCarpetBtnTemplate;
-    case DecorCategory::Chair: return uiChairBtnTemplate;
-    case DecorCategory::Table: return uiTableBtnTemplate;
-    case DecorCategory::Lamp: return uiLampBtnTemplate;
+    case DecorCategory::Wall:
+        return uiSkinBtnTemplate;
+    case DecorCategory::Windows:
+        return uiWindowsBtnTemplate;
+    case DecorCategory::Floor:
+        return uiFloorBtnTemplate;
+    case DecorCategory::Ceilling:
+        return uiCeillingBtnTemplate;
+    case DecorCategory::Carpet:
+        return uiCarpetBtnTemplate;
+    case DecorCategory::Chair:
+        return uiChairBtnTemplate;
+    case DecorCategory::Table:
+        return uiTableBtnTemplate;
+    case DecorCategory::Lamp:
+        return uiLampBtnTemplate;
     }
     return nullptr;
 }
 
 RectTransform* UIPopupSkin::Container(DecorCategory category) const {
     switch (category) {
-    case DecorCategory::Wall: return stagesRect.get();
-    case DecorCategory::Windows: return windowsStagesRect.get();
-    case DecorCategory::Floor: return floorStagesRect.get();
-    case DecorCategory::Ceilling: return ceillingStagesRect.get();
-    case DecorCategory::Carpet: return carpetStagesRect.get();
-    case DecorCategory::Chair: return chaiStagesRect.get();
-    case DecorCategory::Table: return tableStagesRect.get();
-    case DecorCategory::Lamp: return lampStagesRect.get();
+    case DecorCategory::Wall:
+        return stagesRect.get();
+    case DecorCategory::Windows:
+        return windowsStagesRect.get();
+    case DecorCategory::Floor:
+        return floorStagesRect.get();
+    case DecorCategory::Ceilling:
+        return ceillingStagesRect.get();
+    case DecorCategory::Carpet:
+        return carpetStagesRect.get();
+    case DecorCategory::Chair:
+        return chaiStagesRect.get();
+    case DecorCategory::Table:
+        return tableStagesRect.get();
+    case DecorCategory::Lamp:
+        return lampStagesRect.get();
     }
     return nullptr;
 }
 
-template <class Asset> void UIPopupSkin::BuildList(const std::shared_ptr<Asset>& asset, DecorCategory category) {
+template <class Asset>
+void UIPopupSkin::BuildList(const std::shared_ptr<Asset>& asset, DecorCategory category) {
     std::vector<Ref<UISkinChild>>& rows = Rows(category);
     rows.clear();
     PrefabPtr prefab = Template(category);

@@ -1,9 +1,11 @@
 #include "game/economy/UISkinChild.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/text/Format.h"
@@ -55,18 +57,35 @@ template <> struct Decor<LampData> {
 };
 
 template <class T> DecorCategory CategoryOf();
-template <> DecorCategory CategoryOf<SkinData>() { return DecorCategory::Wall; }
-template <> DecorCategory CategoryOf<WindowsData>() { return DecorCategory::Windows; }
-template <> DecorCategory CategoryOf<FloorData>() { return DecorCategory::Floor; }
-template <> DecorCategory CategoryOf<CeillingData>() { return DecorCategory::Ceilling; }
-template <> DecorCategory CategoryOf<CarpetData>() { return DecorCategory::Carpet; }
-template <> DecorCategory CategoryOf<ChairData>() { return DecorCategory::Chair; }
-template <> DecorCategory CategoryOf<TableData>() { return DecorCategory::Table; }
-template <> DecorCategory CategoryOf<LampData>() { return DecorCategory::Lamp; }
+template <> DecorCategory CategoryOf<SkinData>() {
+    return DecorCategory::Wall;
+}
+template <> DecorCategory CategoryOf<WindowsData>() {
+    return DecorCategory::Windows;
+}
+template <> DecorCategory CategoryOf<FloorData>() {
+    return DecorCategory::Floor;
+}
+template <> DecorCategory CategoryOf<CeillingData>() {
+    return DecorCategory::Ceilling;
+}
+template <> DecorCategory CategoryOf<CarpetData>() {
+    return DecorCategory::Carpet;
+}
+template <> DecorCategory CategoryOf<ChairData>() {
+    return DecorCategory::Chair;
+}
+template <> DecorCategory CategoryOf<TableData>() {
+    return DecorCategory::Table;
+}
+template <> DecorCategory CategoryOf<LampData>() {
+    return DecorCategory::Lamp;
+}
 
 // The catalogue holding `item`, kept alive for as long as an answer may come.
-template <class T> auto AssetOf(const T* item) -> std::remove_reference_t<decltype(Decor<T>::Asset(
-    std::declval<DataManager&>()))> {
+template <class T>
+auto AssetOf(const T* item)
+    -> std::remove_reference_t<decltype(Decor<T>::Asset(std::declval<DataManager&>()))> {
     DataManager* dm = DataManager::instance.get();
     if (!dm || !item) return nullptr;
     auto asset = Decor<T>::Asset(*dm);
@@ -94,19 +113,29 @@ void ShowInter(const std::string& placement) {
         AdsManager::ShowInterstitial(AdsManager::AdsCallback{}, placement, "default", false);
 }
 
+// The item's picture; a catalogue path that names no file falls back to the room art's own
+// naming with the item's index, as the room does.
+std::string Picture(const DecorationItem& item, DecorCategory category) {
+    if (item.main && !item.main->empty()) {
+        std::string path = UIDecor::PicturePath(*item.main);
+        if (Resources::Resolve(path, {".svg", ".png"})) return path;
+    }
+    return Format("art/room/{0}_{1:00}", CategoryInfo(category).art, std::clamp(item.index, 0, 99));
+}
+
 } // namespace
 
 const DecorCategoryInfo& CategoryInfo(DecorCategory category) {
     // Windows keep the wall's rewarded placement: the ad reports are keyed on these names.
     static const std::array<DecorCategoryInfo, kDecorCategoryCount> kInfo{{
-        {"wall", 0.05f, "", "unlock_wall_{0}"},
-        {"windows", 0.1f, "buy_windows", "unlock_wall_{0}"},
-        {"floor", 0.05f, "buy_floor", "unlock_floor_{0}"},
-        {"ceilling", 0.1f, "buy_ceilling", "unlock_ceilling_{0}"},
-        {"carpet", 0.085f, "buy_carpet", "unlock_carpet_{0}"},
-        {"chair", 0.1f, "buy_chair", "unlock_chair_{0}"},
-        {"table", 0.15f, "buy_table", "unlock_table_{0}"},
-        {"lamp", 0.15f, "buy_lamp", "unlock_lamp_{0}"},
+        {"wall", 0.05f, "", "unlock_wall_{0}", "wall"},
+        {"windows", 0.1f, "buy_windows", "unlock_wall_{0}", "window"},
+        {"floor", 0.05f, "buy_floor", "unlock_floor_{0}", "floor"},
+        {"ceilling", 0.1f, "buy_ceilling", "unlock_ceilling_{0}", "ceiling"},
+        {"carpet", 0.085f, "buy_carpet", "unlock_carpet_{0}", "carpet"},
+        {"chair", 0.1f, "buy_chair", "unlock_chair_{0}", "chair"},
+        {"table", 0.15f, "buy_table", "unlock_table_{0}", "table"},
+        {"lamp", 0.15f, "buy_lamp", "unlock_lamp_{0}", "lamp"},
     }};
     const int i = static_cast<int>(category);
     return kInfo[i >= 0 && i < kDecorCategoryCount ? static_cast<size_t>(i) : 0];
@@ -120,7 +149,7 @@ template <class T> void UISkinChild::Fill(T* item) {
     }
     if (Image* img = imgMain.get()) {
         if (item->index != 0) {
-            img->sprite = item->main ? UIDecor::PicturePath(*item->main) : std::string();
+            img->sprite = Picture(*item, category);
             img->SetNativeSize();
             const float s = CategoryInfo(category).thumbScale;
             img->transform().localScale({s, s, 1});
@@ -215,32 +244,80 @@ template <class T> void UISkinChild::Follow() {
         Delegate<void(T*, const std::vector<T*>&)>(this, [this](T*, const std::vector<T*>&) { Refill(); }));
 }
 
-void UISkinChild::FillData(SkinData* item) { Fill(item); }
-void UISkinChild::FillData(WindowsData* item) { Fill(item); }
-void UISkinChild::FillData(FloorData* item) { Fill(item); }
-void UISkinChild::FillData(CeillingData* item) { Fill(item); }
-void UISkinChild::FillData(CarpetData* item) { Fill(item); }
-void UISkinChild::FillData(ChairData* item) { Fill(item); }
-void UISkinChild::FillData(TableData* item) { Fill(item); }
-void UISkinChild::FillData(LampData* item) { Fill(item); }
+void UISkinChild::FillData(SkinData* item) {
+    Fill(item);
+}
+void UISkinChild::FillData(WindowsData* item) {
+    Fill(item);
+}
+void UISkinChild::FillData(FloorData* item) {
+    Fill(item);
+}
+void UISkinChild::FillData(CeillingData* item) {
+    Fill(item);
+}
+void UISkinChild::FillData(CarpetData* item) {
+    Fill(item);
+}
+void UISkinChild::FillData(ChairData* item) {
+    Fill(item);
+}
+void UISkinChild::FillData(TableData* item) {
+    Fill(item);
+}
+void UISkinChild::FillData(LampData* item) {
+    Fill(item);
+}
 
-void UISkinChild::Ins_OnBuy() { BuyItem(data); }
-void UISkinChild::Ins_OnBuyWindows() { BuyItem(windowsData); }
-void UISkinChild::Ins_OnBuyFloor() { BuyItem(floorData); }
-void UISkinChild::Ins_OnBuyCeilling() { BuyItem(ceillingData); }
-void UISkinChild::Ins_OnBuyCarpet() { BuyItem(carpetData); }
-void UISkinChild::Ins_OnBuyChair() { BuyItem(chairData); }
-void UISkinChild::Ins_OnBuyTable() { BuyItem(tableData); }
-void UISkinChild::Ins_OnBuyLamp() { BuyItem(lampData); }
+void UISkinChild::Ins_OnBuy() {
+    BuyItem(data);
+}
+void UISkinChild::Ins_OnBuyWindows() {
+    BuyItem(windowsData);
+}
+void UISkinChild::Ins_OnBuyFloor() {
+    BuyItem(floorData);
+}
+void UISkinChild::Ins_OnBuyCeilling() {
+    BuyItem(ceillingData);
+}
+void UISkinChild::Ins_OnBuyCarpet() {
+    BuyItem(carpetData);
+}
+void UISkinChild::Ins_OnBuyChair() {
+    BuyItem(chairData);
+}
+void UISkinChild::Ins_OnBuyTable() {
+    BuyItem(tableData);
+}
+void UISkinChild::Ins_OnBuyLamp() {
+    BuyItem(lampData);
+}
 
-void UISkinChild::Ins_OnEquipe() { EquipeItem(data); }
-void UISkinChild::Ins_OnEquipeWindow() { EquipeItem(windowsData); }
-void UISkinChild::Ins_OnEquipeFloor() { EquipeItem(floorData); }
-void UISkinChild::Ins_OnEquipeCeilling() { EquipeItem(ceillingData); }
-void UISkinChild::Ins_OnEquipeCarpet() { EquipeItem(carpetData); }
-void UISkinChild::Ins_OnEquipeChair() { EquipeItem(chairData); }
-void UISkinChild::Ins_OnEquipeTable() { EquipeItem(tableData); }
-void UISkinChild::Ins_OnEquipelamp() { EquipeItem(lampData); }
+void UISkinChild::Ins_OnEquipe() {
+    EquipeItem(data);
+}
+void UISkinChild::Ins_OnEquipeWindow() {
+    EquipeItem(windowsData);
+}
+void UISkinChild::Ins_OnEquipeFloor() {
+    EquipeItem(floorData);
+}
+void UISkinChild::Ins_OnEquipeCeilling() {
+    EquipeItem(ceillingData);
+}
+void UISkinChild::Ins_OnEquipeCarpet() {
+    EquipeItem(carpetData);
+}
+void UISkinChild::Ins_OnEquipeChair() {
+    EquipeItem(chairData);
+}
+void UISkinChild::Ins_OnEquipeTable() {
+    EquipeItem(tableData);
+}
+void UISkinChild::Ins_OnEquipelamp() {
+    EquipeItem(lampData);
+}
 
 void UISkinChild::Ins_OnSelected() {
     if (OnSelected) OnSelected(data);
@@ -248,67 +325,107 @@ void UISkinChild::Ins_OnSelected() {
 
 void UISkinChild::Buy() {
     switch (category) {
-    case DecorCategory::Wall: return Ins_OnBuy();
-    case DecorCategory::Windows: return Ins_OnBuyWindows();
-    case DecorCategory::Floor: return Ins_OnBuyFloor();
-    case DecorCategory::Ceilling: return Ins_OnBuyCeilling();
-    case DecorCategory::Carpet: return Ins_OnBuyCarpet();
-    case DecorCategory::Chair: return Ins_OnBuyChair();
-    case DecorCategory::Table: return Ins_OnBuyTable();
-    case DecorCategory::Lamp: return Ins_OnBuyLamp();
+    case DecorCategory::Wall:
+        return Ins_OnBuy();
+    case DecorCategory::Windows:
+        return Ins_OnBuyWindows();
+    case DecorCategory::Floor:
+        return Ins_OnBuyFloor();
+    case DecorCategory::Ceilling:
+        return Ins_OnBuyCeilling();
+    case DecorCategory::Carpet:
+        return Ins_OnBuyCarpet();
+    case DecorCategory::Chair:
+        return Ins_OnBuyChair();
+    case DecorCategory::Table:
+        return Ins_OnBuyTable();
+    case DecorCategory::Lamp:
+        return Ins_OnBuyLamp();
     }
 }
 
 void UISkinChild::Equipe() {
     switch (category) {
-    case DecorCategory::Wall: return Ins_OnEquipe();
-    case DecorCategory::Windows: return Ins_OnEquipeWindow();
-    case DecorCategory::Floor: return Ins_OnEquipeFloor();
-    case DecorCategory::Ceilling: return Ins_OnEquipeCeilling();
-    case DecorCategory::Carpet: return Ins_OnEquipeCarpet();
-    case DecorCategory::Chair: return Ins_OnEquipeChair();
-    case DecorCategory::Table: return Ins_OnEquipeTable();
-    case DecorCategory::Lamp: return Ins_OnEquipelamp();
+    case DecorCategory::Wall:
+        return Ins_OnEquipe();
+    case DecorCategory::Windows:
+        return Ins_OnEquipeWindow();
+    case DecorCategory::Floor:
+        return Ins_OnEquipeFloor();
+    case DecorCategory::Ceilling:
+        return Ins_OnEquipeCeilling();
+    case DecorCategory::Carpet:
+        return Ins_OnEquipeCarpet();
+    case DecorCategory::Chair:
+        return Ins_OnEquipeChair();
+    case DecorCategory::Table:
+        return Ins_OnEquipeTable();
+    case DecorCategory::Lamp:
+        return Ins_OnEquipelamp();
     }
 }
 
 const DecorationItem* UISkinChild::Item() const {
     switch (category) {
-    case DecorCategory::Wall: return data;
-    case DecorCategory::Windows: return windowsData;
-    case DecorCategory::Floor: return floorData;
-    case DecorCategory::Ceilling: return ceillingData;
-    case DecorCategory::Carpet: return carpetData;
-    case DecorCategory::Chair: return chairData;
-    case DecorCategory::Table: return tableData;
-    case DecorCategory::Lamp: return lampData;
+    case DecorCategory::Wall:
+        return data;
+    case DecorCategory::Windows:
+        return windowsData;
+    case DecorCategory::Floor:
+        return floorData;
+    case DecorCategory::Ceilling:
+        return ceillingData;
+    case DecorCategory::Carpet:
+        return carpetData;
+    case DecorCategory::Chair:
+        return chairData;
+    case DecorCategory::Table:
+        return tableData;
+    case DecorCategory::Lamp:
+        return lampData;
     }
     return nullptr;
 }
 
 void UISkinChild::Refill() {
     switch (category) {
-    case DecorCategory::Wall: return Fill(data);
-    case DecorCategory::Windows: return Fill(windowsData);
-    case DecorCategory::Floor: return Fill(floorData);
-    case DecorCategory::Ceilling: return Fill(ceillingData);
-    case DecorCategory::Carpet: return Fill(carpetData);
-    case DecorCategory::Chair: return Fill(chairData);
-    case DecorCategory::Table: return Fill(tableData);
-    case DecorCategory::Lamp: return Fill(lampData);
+    case DecorCategory::Wall:
+        return Fill(data);
+    case DecorCategory::Windows:
+        return Fill(windowsData);
+    case DecorCategory::Floor:
+        return Fill(floorData);
+    case DecorCategory::Ceilling:
+        return Fill(ceillingData);
+    case DecorCategory::Carpet:
+        return Fill(carpetData);
+    case DecorCategory::Chair:
+        return Fill(chairData);
+    case DecorCategory::Table:
+        return Fill(tableData);
+    case DecorCategory::Lamp:
+        return Fill(lampData);
     }
 }
 
 void UISkinChild::OnEnable() {
     switch (category) {
-    case DecorCategory::Wall: return Follow<SkinData>();
-    case DecorCategory::Windows: return Follow<WindowsData>();
-    case DecorCategory::Floor: return Follow<FloorData>();
-    case DecorCategory::Ceilling: return Follow<CeillingData>();
-    case DecorCategory::Carpet: return Follow<CarpetData>();
-    case DecorCategory::Chair: return Follow<ChairData>();
-    case DecorCategory::Table: return Follow<TableData>();
-    case DecorCategory::Lamp: return Follow<LampData>();
+    case DecorCategory::Wall:
+        return Follow<SkinData>();
+    case DecorCategory::Windows:
+        return Follow<WindowsData>();
+    case DecorCategory::Floor:
+        return Follow<FloorData>();
+    case DecorCategory::Ceilling:
+        return Follow<CeillingData>();
+    case DecorCategory::Carpet:
+        return Follow<CarpetData>();
+    case DecorCategory::Chair:
+        return Follow<ChairData>();
+    case DecorCategory::Table:
+        return Follow<TableData>();
+    case DecorCategory::Lamp:
+        return Follow<LampData>();
     }
 }
 

@@ -31,6 +31,7 @@ struct DecorCategoryInfo {
     float thumbScale;            // of the thumbnail's natural size on a shop row
     const char* buyPlacement;    // interstitial after a coin purchase ("" for none)
     const char* unlockPlacement; // rewarded unlock, formatted with the item's index
+    const char* art;             // room art: art/room/<art>_NN
 };
 const DecorCategoryInfo& CategoryInfo(DecorCategory category);
 
