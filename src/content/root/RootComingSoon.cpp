@@ -1,5 +1,5 @@
-// Stand-ins for the decoration shop and the lucky wheel until they open: the menu's buttons lead
-// somewhere in the game's look, and back.
+// The stand-in for the lucky wheel until it opens: the menu's button leads somewhere in the game's
+// look, and back.
 #include "content/root/RootScreens.h"
 #include "content/root/UiKit.h"
 #include "engine/scene/GameObject.h"
@@ -41,21 +41,6 @@ UIAnimation* ComingSoon(GameObject* canvas, const std::string& name, const std::
 } // namespace
 
 namespace RootScreens {
-
-UIAnimation* BuildShopPlaceholder(GameObject* canvas) {
-    GameObject* card = nullptr;
-    UIAnimation* anim = ComingSoon(canvas, "Shop", "ui_shop_title", "Shop", {900, -120, -300}, &card);
-    const char* tabs[] = {"wall", "window", "floor", "ceiling", "carpet", "chair", "table", "lamp"};
-    for (int i = 0; i < 8; ++i) {
-        const float x = (i % 4 - 1.5f) * 180;
-        const float y = i < 4 ? 230.0f : 60.0f;
-        Image* tab = Sprite(card, std::string("Tab_") + tabs[i], "tab_normal", Center, {160, 120}, {x, y});
-        tab->raycastTarget = false;
-        Sprite(&tab->gameObject(), "Icon", std::string("icon_tab_") + tabs[i], Center, {96, 96}, {0, 4})
-            ->raycastTarget = false;
-    }
-    return anim;
-}
 
 UIAnimation* BuildWheelPlaceholder(GameObject* canvas) {
     GameObject* card = nullptr;
