@@ -233,11 +233,18 @@ TEST(Catalogue, ShippedAssets) {
         ASSERT_GE(a.list.size(), 12u);
         EXPECT_TRUE(a.list[0].isUnlocked);
         EXPECT_TRUE(a.list[0].isSelected);
+        // Balanced against a won level's 1000 coins (assets/data/README): items 3 and 8 by advert.
+        const int32_t prices[] = {100, 1500, 2000, 2500, 3000, 4000, 5000, 6500, 7500, 9000, 12000, 16000};
         int ads = 0;
         std::set<std::string> ids;
         for (size_t i = 0; i < a.list.size(); ++i) {
             const auto& item = a.list[i];
-            EXPECT_EQ(item._unlockPrice, static_cast<int32_t>(100 * (i + 1)));
+            if (i < std::size(prices)) {
+                EXPECT_EQ(item._unlockPrice, prices[i]) << i;
+            }
+            if (i == 3 || i == 8) {
+                EXPECT_EQ(item._unlockType, UnlockType::Ads) << i;
+            }
             ads += item._unlockType == UnlockType::Ads;
             EXPECT_TRUE(item.gameObject.has_value());
             EXPECT_TRUE(ids.insert(item.id.value_or("")).second);

@@ -25,8 +25,10 @@ class ShopRows : public ScreensFixture {
             requests.push_back({true, p, i});
             pending = std::move(done);
         };
-        UISkinChild::showInterstitial = [this](AdsManager::AdsCallback, const std::string& p, const std::string& i,
-                                               bool) { requests.push_back({false, p, i}); };
+        UISkinChild::showInterstitial = [this](AdsManager::AdsCallback, const std::string& p,
+                                               const std::string& i, bool) {
+            requests.push_back({false, p, i});
+        };
         row = GameObject::CreateUI("Row", canvas)->AddComponent<UISkinChild>();
         GameObject* thumb = GameObject::CreateUI("Thumb", &row->gameObject());
         row->imgMain = thumb->AddComponent<Image>();
@@ -168,8 +170,9 @@ TEST_F(ShopRows, UsePutsTheItemInTheRoomClearsTheOldMarkAndSaves) {
     next.isUnlocked = true;
     row->FillData(&next);
     int changes = 0;
-    Subscription s = BaseAsset<TableData>::OnChanged.Subscribe(Delegate<void(TableData*, const std::vector<TableData*>&)>(
-        this, [&](TableData* c, const std::vector<TableData*>&) { changes += c == &next; }));
+    Subscription s =
+        BaseAsset<TableData>::OnChanged.Subscribe(Delegate<void(TableData*, const std::vector<TableData*>&)>(
+            this, [&](TableData* c, const std::vector<TableData*>&) { changes += c == &next; }));
     const int64_t saves = DataManager::SaveCount();
     row->Ins_OnEquipeTable();
     EXPECT_EQ(dm->tablesAsset->Current(), &next);

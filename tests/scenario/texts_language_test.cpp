@@ -20,7 +20,7 @@ std::string ToastText() {
 
 // A game started in Japanese shows its notices and stand-in screens in Japanese, and a language
 // change reaches the texts already on screen.
-TEST_F(GameFlow, NoticesAndStandInsFollowTheChosenLanguage) {
+TEST_F(GameFlow, NoticesAndScreensFollowTheChosenLanguage) {
     game.lang = "ja";
     Launch();
     bool bootToastInJapanese = false;
@@ -38,15 +38,20 @@ TEST_F(GameFlow, NoticesAndStandInsFollowTheChosenLanguage) {
         StepUntil([] { return ToastText() == "動画の準備ができていません。もう一度お試しください…！"; }, 1));
 
     GameStateManager::InShop();
-    GameObject* soon = nullptr;
-    ASSERT_TRUE(StepUntil([&] { return (soon = GameObject::Find("ComingSoon")) != nullptr; }, 2));
-    Text* text = soon->GetComponent<Text>();
-    ASSERT_TRUE(text);
-    EXPECT_EQ(text->text, "近日公開！");
+    Text* text = nullptr;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            GameObject* shop = GameObject::Find("Shop");
+            Transform* title = shop ? shop->transform().Find("Card/Ribbon/Title") : nullptr;
+            text = title ? title->gameObject().GetComponent<Text>() : nullptr;
+            return text != nullptr;
+        },
+        2));
+    EXPECT_EQ(text->text, "ショップ");
 
-    LocalizedManager::SetLocalized("de-DE");
+    LocalizedManager::SetLocalized("ko-KR");
     engine->Step();
-    EXPECT_EQ(text->text, "Demnächst verfügbar!");
+    EXPECT_EQ(text->text, "상점");
     EXPECT_EQ(log.Count("not found"), 0);
 }
 
