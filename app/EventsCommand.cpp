@@ -146,7 +146,8 @@ void PrintSummary(const std::vector<Entry>& entries, std::ostream& out) {
     }
     std::vector<std::pair<std::string, long>> sorted(counts.begin(), counts.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.second > b.second; });
-    out << "Events: " << events << " in " << sessions.size() << (sessions.size() == 1 ? " session\n" : " sessions\n");
+    out << "Events: " << events << " in " << sessions.size()
+        << (sessions.size() == 1 ? " session\n" : " sessions\n");
     for (const auto& [name, count] : sorted)
         out << "  " << count << "  " << name << "\n";
     out << "User properties (latest):\n";
@@ -189,8 +190,8 @@ int RunEvents(const std::vector<std::string>& args, std::ostream& out, std::ostr
             }
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), last);
             if (ec != std::errc() || ptr != v.data() + v.size() || last < 1 || last > kMaxLast) {
-                err << "starfall events: --last takes a whole number from 1 to " << kMaxLast << ", not \"" << v
-                    << "\"\n";
+                err << "starfall events: --last takes a whole number from 1 to " << kMaxLast << ", not \""
+                    << v << "\"\n";
                 return 2;
             }
             lastGiven = true;

@@ -191,7 +191,8 @@ void EventLogService::Append(const std::string& line) {
         fs::create_directories(folder_, ec);
         file_ = std::fopen(path_.c_str(), "ab");
         if (!file_) {
-            if (!writeFailed_) Log::Error(std::string(kPrefix) + "Cannot open " + path_ + "; events are not recorded");
+            if (!writeFailed_)
+                Log::Error(std::string(kPrefix) + "Cannot open " + path_ + "; events are not recorded");
             writeFailed_ = true;
             return;
         }
@@ -216,9 +217,11 @@ void EventLogService::Append(const std::string& line) {
             return;
         }
     }
-    bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fputc('\n', file_) != EOF;
+    bool ok =
+        std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fputc('\n', file_) != EOF;
     if (!ok) {
-        if (!writeFailed_) Log::Error(std::string(kPrefix) + "Cannot write " + path_ + "; events are being lost");
+        if (!writeFailed_)
+            Log::Error(std::string(kPrefix) + "Cannot write " + path_ + "; events are being lost");
         writeFailed_ = true;
         return;
     }
@@ -315,7 +318,8 @@ void EventLogService::SenderLoop() {
             ++stats_.sentBatches;
             stats_.sentEvents += static_cast<int64_t>(batch.events);
             if (stillFront) outbox_.pop_front();
-            if (failures > 0 || outboxOverflowing_) Log::Info(std::string(kPrefix) + "The collector answers again");
+            if (failures > 0 || outboxOverflowing_)
+                Log::Info(std::string(kPrefix) + "The collector answers again");
             failures = 0;
             outboxOverflowing_ = false;
             retryAt = std::chrono::steady_clock::now();
@@ -324,8 +328,9 @@ void EventLogService::SenderLoop() {
         ++failures;
         if (!retryable || failures > options_.maxRetries) {
             Log::Warning(std::string(kPrefix) + "The collector answered " +
-                         (status == 0 ? std::string("nothing") : std::to_string(status)) + "; gave up a batch of " +
-                         std::to_string(batch.events) + " events after " + std::to_string(failures) + " attempts");
+                         (status == 0 ? std::string("nothing") : std::to_string(status)) +
+                         "; gave up a batch of " + std::to_string(batch.events) + " events after " +
+                         std::to_string(failures) + " attempts");
             stats_.droppedEvents += static_cast<int64_t>(batch.events);
             if (stillFront) outbox_.pop_front();
             failures = 0;
@@ -333,7 +338,8 @@ void EventLogService::SenderLoop() {
             if (!retryable) retryAt = std::chrono::steady_clock::now();
             continue;
         }
-        double wait = std::min(options_.retryMaxSeconds, options_.retryBaseSeconds * std::pow(2.0, failures - 1));
+        double wait =
+            std::min(options_.retryMaxSeconds, options_.retryBaseSeconds * std::pow(2.0, failures - 1));
         retryAt = std::chrono::steady_clock::now() + Seconds(wait);
     }
 }
@@ -360,6 +366,7 @@ std::shared_ptr<CloudServices::Analytics> MakeEventLog(const std::string& dataFo
     return MakeEventLog(dataFolder, std::move(options));
 }
 
-std::shared_ptr<EventLogService> MakeEventLog(const std::string& dataFolder, EventLogService::Options options) {
+std::shared_ptr<EventLogService> MakeEventLog(const std::string& dataFolder,
+                                              EventLogService::Options options) {
     return std::make_shared<EventLogService>(dataFolder, std::move(options));
 }

@@ -140,4 +140,5 @@ std::string ReadAnalyticsCollector();
 
 // The analytics service over `dataFolder`, with the collector the settings name.
 std::shared_ptr<CloudServices::Analytics> MakeEventLog(const std::string& dataFolder);
-std::shared_ptr<EventLogService> MakeEventLog(const std::string& dataFolder, EventLogService::Options options);
+std::shared_ptr<EventLogService> MakeEventLog(const std::string& dataFolder,
+                                              EventLogService::Options options);

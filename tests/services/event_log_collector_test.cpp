@@ -43,8 +43,9 @@ int PostOverTcp(const std::string& url, const std::string& body) {
         ::close(fd);
         return 0;
     }
-    std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-ndjson\r\n" +
-                          "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    std::string request =
+        "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-ndjson\r\n" +
+        "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
         ::close(fd);
         return 0;
@@ -90,7 +91,8 @@ class EventLogCollector : public ::testing::Test {
   protected:
     void SetUp() override {
         folder = (fs::temp_directory_path() /
-                  ("starfall-collector-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                  ("starfall-collector-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                      .string();
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -160,7 +162,7 @@ TEST_F(EventLogCollector, AServerErrorIsRetriedABoundedNumberOfTimesThenGivenUp)
     log->Flush();
     ASSERT_TRUE(WaitFor([&] { return log->collectorStats().droppedEvents == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // no late extra attempt
-    EXPECT_EQ(server.Hits("/collect"), 4); // the first and three retries
+    EXPECT_EQ(server.Hits("/collect"), 4);                       // the first and three retries
     EXPECT_EQ(log->collectorStats().outboxBatches, 0u);
     EXPECT_EQ(capture.Count("gave up a batch of 1 events after 4 attempts"), 1);
     // The event itself stays in the local log.

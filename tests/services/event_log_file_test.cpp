@@ -19,7 +19,8 @@ class EventLogFile : public ::testing::Test {
   protected:
     void SetUp() override {
         folder = (fs::temp_directory_path() /
-                  ("starfall-eventlog-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                  ("starfall-eventlog-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                      .string();
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -136,7 +137,8 @@ TEST_F(EventLogFile, RotatesAtTheCapKeepingTheSetNumberOfFiles) {
     for (auto& e : fs::directory_iterator(folder))
         files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"events.1.jsonl", "events.2.jsonl", "events.3.jsonl", "events.jsonl"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"events.1.jsonl", "events.2.jsonl", "events.3.jsonl",
+                                               "events.jsonl"}));
     for (auto& f : files)
         EXPECT_LE(fs::file_size(folder + "/" + f), o.maxFileBytes) << f;
 
