@@ -105,7 +105,9 @@ std::string ReadableTime(const std::string& iso) {
 // Integers bare, doubles always with a point or exponent, texts quoted: 3, 3.0 and "3" stay apart.
 std::string ReadableValue(const Json& typed) {
     if (typed.is_object() && typed.size() == 1) {
-        const auto& [type, value] = *typed.items().begin();
+        auto first = typed.begin();
+        const std::string& type = first.key();
+        const Json& value = first.value();
         if (type == "int" && value.is_number_integer()) return Dump(value);
         if (type == "double" && value.is_number()) {
             std::string s = Dump(value);

@@ -13,9 +13,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string Line(const std::string& time, const std::string& kind, const std::string& name, const std::string& rest) {
-    return "{\"time\":\"2025-01-31T" + time + "Z\",\"session\":\"s1\",\"kind\":\"" + kind + "\",\"name\":\"" + name +
-           "\"," + rest + "}\n";
+std::string Line(const std::string& time, const std::string& kind, const std::string& name,
+                 const std::string& rest) {
+    return "{\"time\":\"2025-01-31T" + time + "Z\",\"session\":\"s1\",\"kind\":\"" + kind + "\",\"name\":\"" +
+           name + "\"," + rest + "}\n";
 }
 std::string Event(const std::string& time, const std::string& name, const std::string& params = "{}") {
     return Line(time, "event", name, "\"params\":" + params);
@@ -28,16 +29,18 @@ class EventsCommand : public ::testing::Test {
   protected:
     void SetUp() override {
         folder = (fs::temp_directory_path() /
-                  ("starfall-events-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                  ("starfall-events-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                      .string();
         fs::remove_all(folder);
         fs::create_directories(folder);
         // Oldest in events.2, newest in events.jsonl; events.10 would sort before events.2 as text.
         Spit(folder + "/events.2.jsonl", Event("09:00:00.000", "ad_inter_show", R"({"level":{"int":3}})") +
                                              Property("09:00:00.100", "Type", "New"));
-        Spit(folder + "/events.1.jsonl",
-             Event("09:01:00.000", "ad_inter_show") + "{\"time\":\"broken\n" + "[1,2]\n" +
-                 Event("09:01:01.000", "ad_reward_show", R"({"ratio":{"double":2.0},"placement":{"text":"3"}})"));
+        Spit(folder + "/events.1.jsonl", Event("09:01:00.000", "ad_inter_show") + "{\"time\":\"broken\n" +
+                                             "[1,2]\n" +
+                                             Event("09:01:01.000", "ad_reward_show",
+                                                   R"({"ratio":{"double":2.0},"placement":{"text":"3"}})"));
         Spit(folder + "/events.jsonl", Property("09:02:00.000", "Type", "Update") +
                                            Event("09:02:01.000", "dofetchremotedata_success") +
                                            Event("09:02:02.000", "ad_inter_show") +
@@ -100,7 +103,8 @@ TEST_F(EventsCommand, ReadsWhatTheServiceWrites) {
     fs::remove_all(folder);
     {
         auto log = MakeEventLog(folder, {});
-        log->LogEvent("level_up", {{"level", int64_t{2}}, {"character", std::string("cat")}, {"value", 0.25}});
+        log->LogEvent("level_up",
+                      {{"level", int64_t{2}}, {"character", std::string("cat")}, {"value", 0.25}});
         log->SetUserProperty("is_removed_ads", "True");
     }
     ASSERT_EQ(Run({"--last", "1"}), 0) << err;
@@ -112,8 +116,13 @@ TEST_F(EventsCommand, ReadsWhatTheServiceWrites) {
 
 TEST_F(EventsCommand, RefusesBadArgumentsAndCopesWithNoLog) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--last", "0"}, {"--last", "-3"}, {"--last", "ten"}, {"--last", "5x"},
-        {"--last", "99999999999999999999"}, {"--summary", "--last", "3"}, {"--bogus"},
+        {"--last", "0"},
+        {"--last", "-3"},
+        {"--last", "ten"},
+        {"--last", "5x"},
+        {"--last", "99999999999999999999"},
+        {"--summary", "--last", "3"},
+        {"--bogus"},
     };
     for (const auto& args : bad) {
         EXPECT_EQ(Run(args), 2) << args[0];
