@@ -57,6 +57,7 @@ std::string Seconds(double s) {
 const char* UsageText() {
     return "Usage: starfall [OPTIONS]\n"
            "       starfall save dump FILE | save write JSON FILE | save check FILE\n"
+           "       starfall events [--last N] [--summary] [--data-dir DIR]\n"
            "\n"
            "Starfall Shuffle: dodge the meteorites, catch the hearts, decorate your room.\n"
            "\n"
@@ -80,6 +81,9 @@ const char* UsageText() {
            "  --log-level LEVEL       console level: log, warning, error, exception\n"
            "  --help                  show this help\n"
            "  --version               show the version\n"
+           "\n"
+           "'events' prints the analytics event log of the data folder: the last N entries\n"
+           "(default 20), or with --summary the count of each event and the latest user properties.\n"
            "\n"
            "Outputs are written to regular files only. SIGHUP, SIGINT and SIGTERM save and quit.\n"
            "Exit status: 0 done; 1 a screenshot or the report could not be written; 2 bad\n"
