@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "EventsCommand.h"
 #include "SaveCommands.h"
 #include "Startup.h"
 #include "content/Content.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "save") return RunSaveCommand(argc - 1, argv + 1);
     if (!args.empty() && args[0] == "author") return RunAuthorCommand(argc - 1, argv + 1);
+    if (!args.empty() && args[0] == "events") return RunEventsCommand(argc - 1, argv + 1);
     CommandLine cl = ParseCommandLine(args);
     if (!cl.error.empty()) {
         std::fprintf(stderr, "starfall: %s\nTry 'starfall --help'.\n", cl.error.c_str());
