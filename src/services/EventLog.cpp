@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/net/HttpPost.h"
 #include "engine/resources/Resources.h"
 
 namespace fs = std::filesystem;
@@ -363,6 +364,9 @@ std::string ReadAnalyticsCollector() {
 std::shared_ptr<CloudServices::Analytics> MakeEventLog(const std::string& dataFolder) {
     EventLogService::Options options;
     options.collector = ReadAnalyticsCollector();
+    options.transport = [](const std::string& url, const std::string& body) {
+        return HttpPostBlocking(url, body, "application/x-ndjson", 15);
+    };
     return MakeEventLog(dataFolder, std::move(options));
 }
 
