@@ -23,7 +23,9 @@ class Gift : public ScreensFixture {
     }
     void TearDown() override {
         RewardPopUp::RequestVideoReward = [](AdsManager::AdsCallback cb, const std::string& p,
-                                             const std::string& i) { AdsManager::ShowVideoReward(std::move(cb), p, i); };
+                                             const std::string& i) {
+            AdsManager::ShowVideoReward(std::move(cb), p, i);
+        };
         ScreensFixture::TearDown();
     }
     AdEvent answer = AdEvent::ShowSuccess;

@@ -27,7 +27,9 @@ class Popup : public ScreensFixture {
     }
     void TearDown() override {
         RewardPopUp::RequestVideoReward = [](AdsManager::AdsCallback cb, const std::string& p,
-                                             const std::string& i) { AdsManager::ShowVideoReward(std::move(cb), p, i); };
+                                             const std::string& i) {
+            AdsManager::ShowVideoReward(std::move(cb), p, i);
+        };
         ScreensFixture::TearDown();
     }
     void Answer(std::initializer_list<AdEvent> events) {
@@ -38,7 +40,8 @@ class Popup : public ScreensFixture {
     }
     static RewardOffer Wheel(int amount) {
         RewardOffer o;
-        o.luckyReward = LuckySpinReward{3, LuckyRewardsTypes::Coins, amount, Color::white(), "art/wheel/wheel_reward_coin_bag"};
+        o.luckyReward = LuckySpinReward{3, LuckyRewardsTypes::Coins, amount, Color::white(),
+                                        "art/wheel/wheel_reward_coin_bag"};
         return o;
     }
     static RewardOffer Box(int amount) {

@@ -147,7 +147,8 @@ TEST_F(Wheel, TheWheelTurnsTheDrawnSlotUnderThePointer) {
         EXPECT_EQ(spin->anim->Status(), UIAnimStatus::IsShow);
         Step(8.2);
         EXPECT_FALSE(spin->isSpinning);
-        const float expected = std::fmod(std::fmod(startZ - static_cast<float>(c.angle), 360.0f) + 360.0f, 360.0f);
+        const float expected =
+            std::fmod(std::fmod(startZ - static_cast<float>(c.angle), 360.0f) + 360.0f, 360.0f);
         EXPECT_NEAR(std::fmod(WheelZ() - expected + 360.0f + 180.0f, 360.0f) - 180.0f, 0.0f, 0.5f);
         Step(1.5);
         if (RewardPopUp::instance) RewardPopUp::instance->Ins_BtnCloseClick();
@@ -213,8 +214,10 @@ TEST_F(Wheel, TheShippedWheelPaysMoreForRarerSlots) {
         }
     }
     ASSERT_EQ(a.giftBoxRewards.size(), 3u);
-    EXPECT_LT(a.giftBoxRewards[0].spinTimeRequiredToGetThisGift, a.giftBoxRewards[1].spinTimeRequiredToGetThisGift);
-    EXPECT_LT(a.giftBoxRewards[1].spinTimeRequiredToGetThisGift, a.giftBoxRewards[2].spinTimeRequiredToGetThisGift);
+    EXPECT_LT(a.giftBoxRewards[0].spinTimeRequiredToGetThisGift,
+              a.giftBoxRewards[1].spinTimeRequiredToGetThisGift);
+    EXPECT_LT(a.giftBoxRewards[1].spinTimeRequiredToGetThisGift,
+              a.giftBoxRewards[2].spinTimeRequiredToGetThisGift);
     EXPECT_LE(a.timeBetweenTwoFreeSpinInSeconds, 3600) << "the countdown shows no hours";
 }
 
@@ -223,10 +226,11 @@ TEST_F(Wheel, UnusableWheelDataFallsBackToTheBuiltInWheel) {
         const char* json;
         const char* why;
     };
-    for (const Case& c : {Case{"[]", "not an object"},
-                          Case{R"({"timeBetweenTwoFreeSpinInSeconds": 60, "luckySpinRewards": [], "giftBoxRewards": []})",
-                               "8 slots"},
-                          Case{R"({"timeBetweenTwoFreeSpinInSeconds": -5})", "negative"}}) {
+    for (const Case& c :
+         {Case{"[]", "not an object"},
+          Case{R"({"timeBetweenTwoFreeSpinInSeconds": 60, "luckySpinRewards": [], "giftBoxRewards": []})",
+               "8 slots"},
+          Case{R"({"timeBetweenTwoFreeSpinInSeconds": -5})", "negative"}}) {
         LuckySpinAsset a;
         std::string why;
         EXPECT_FALSE(LuckySpinAsset::FromJson(nlohmann::json::parse(c.json), a, why)) << c.json;

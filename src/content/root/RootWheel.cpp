@@ -10,9 +10,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/tween/Tween.h"
 #include "game/economy/GetRandomGift.h"
 #include "game/economy/GiftBox.h"
 #include "game/economy/LuckySpin.h"
@@ -31,14 +31,6 @@ void OnClick(Button* button, std::function<void()> action) {
     button->onClick.Add({button, std::move(action)});
 }
 
-LabelStyle Ink(int size) {
-    LabelStyle s;
-    s.size = size;
-    s.color = Colors::Ink;
-    s.outline = false;
-    return s;
-}
-
 // One slot: a 45-degree wedge from the hub, turned so that slot 0 starts under the pointer.
 const PrefabPtr& SlotTemplate() {
     static const PrefabPtr prefab = std::make_shared<Prefab>(
@@ -50,8 +42,8 @@ const PrefabPtr& SlotTemplate() {
             // at the top.
             GameObject* art = Box(&root, "Art", Center, {0, 0});
             art->transform().localEulerAngles({0, 0, 158});
-            Image* wedge = Sprite(art, "Wedge", "art/wheel/wheel_slot_bg", Bottom, {360 * kSlotScale, 450 * kSlotScale},
-                                  {0, 0});
+            Image* wedge = Sprite(art, "Wedge", "art/wheel/wheel_slot_bg", Bottom,
+                                  {360 * kSlotScale, 450 * kSlotScale}, {0, 0});
             wedge->rectTransform()->Place({0.5f, 0}, {360 * kSlotScale, 450 * kSlotScale}, {0, 0});
             wedge->raycastTarget = false;
             slot->image = wedge;
@@ -86,15 +78,17 @@ const PrefabPtr& GiftBoxTemplate() {
             button->onClick.Add({box, [ref] {
                                      if (ref) ref->Ins_Onclick();
                                  }});
-            box->totalSpinRequiredTxt = Label(&root, "Spins", "0", Bottom, {120, 50}, {0, -104}, Ink(40));
+            LabelStyle spins;
+            spins.size = 40;
+            box->totalSpinRequiredTxt = Label(&root, "Spins", "0", Bottom, {120, 50}, {0, -104}, spins);
         },
         true);
     return prefab;
 }
 
 void BuildWheel(GameObject* root, LuckySpin* spin) {
-    GameObject* wheel = Box(root, "Wheel", Center, {kWheel, kWheel}, {0, 330});
-    Sprite(wheel, "Stand", "art/wheel/wheel_stand", Bottom, {480, 256}, {0, -196})->raycastTarget = false;
+    GameObject* wheel = Box(root, "Wheel", Center, {kWheel, kWheel}, {0, 290});
+    Sprite(wheel, "Stand", "art/wheel/wheel_stand", Bottom, {450, 240}, {0, -150})->raycastTarget = false;
     Image* face = Sprite(wheel, "Face", "art/wheel/wheel_face", Center, {kWheel * 0.9f, kWheel * 0.9f});
     face->raycastTarget = false;
     GameObject* slots = Box(wheel, "Slots", Center, {0, 0});
@@ -104,11 +98,13 @@ void BuildWheel(GameObject* root, LuckySpin* spin) {
     // The bulbs chase: the rim swaps its two lit patterns.
     Ref<Image> rim(rimA);
     auto lit = std::make_shared<bool>(true);
-    Tween::DelayedCall(0.3f, [rim, lit] {
-        if (!rim) return;
-        *lit = !*lit;
-        rim->sprite = *lit ? "art/wheel/wheel_frame_lights_a" : "art/wheel/wheel_frame_lights_b";
-    })
+    Tween::DelayedCall(0.3f,
+                       [rim, lit] {
+                           if (!rim) return;
+                           *lit = !*lit;
+                           rim->sprite =
+                               *lit ? "art/wheel/wheel_frame_lights_a" : "art/wheel/wheel_frame_lights_b";
+                       })
         ->SetLoops(-1)
         ->SetTarget(&rimA->gameObject());
     Sprite(wheel, "Cap", "art/wheel/wheel_center_cap", Center, {180, 180})->raycastTarget = false;
@@ -116,7 +112,8 @@ void BuildWheel(GameObject* root, LuckySpin* spin) {
 }
 
 void BuildTimer(GameObject* root, LuckySpin* spin) {
-    Image* plate = Sprite(root, "TimerPlate", "panel_dark", Center, {460, 96}, {0, -340}, Image::Type::Sliced);
+    Image* plate =
+        Sprite(root, "TimerPlate", "panel_dark", Center, {460, 96}, {0, -340}, Image::Type::Sliced);
     plate->raycastTarget = false;
     LabelStyle style;
     style.size = 46;
@@ -129,13 +126,15 @@ void BuildTimer(GameObject* root, LuckySpin* spin) {
 }
 
 void BuildBar(GameObject* root, LuckySpin* spin) {
+    LabelStyle caption;
+    caption.size = 40;
     Localized(root, "BarCaption", "ui_spin_giftProgress", "Spin to open the gift boxes!", Center, {860, 60},
-              {0, -430}, Ink(40))
-        ->color = Colors::White;
+              {0, -430}, caption);
     GameObject* bar = Box(root, "GiftBar", Center, {kBarWidth, 44}, {0, -600});
-    Sprite(bar, "Frame", "progress_frame", Center, {kBarWidth + 16, 60}, {}, Image::Type::Sliced)->raycastTarget =
-        false;
-    Image* fill = Sprite(bar, "Fill", "progress_fill_yellow", Center, {kBarWidth, 44}, {}, Image::Type::Filled);
+    Sprite(bar, "Frame", "progress_frame", Center, {kBarWidth + 16, 60}, {}, Image::Type::Sliced)
+        ->raycastTarget = false;
+    Image* fill =
+        Sprite(bar, "Fill", "progress_fill_yellow", Center, {kBarWidth, 44}, {}, Image::Type::Filled);
     fill->fillMethod = FillMethod::Horizontal;
     fill->fillAmount = 0;
     fill->raycastTarget = false;
@@ -156,12 +155,13 @@ UIAnimation* BuildRewardPopup(GameObject* canvas) {
     Dim(root, 0.7f);
     GameObject* card = Card(root, "Card", {820, 860}, {0, -20}, "ui_reward_title", "You got a reward!");
     Sprite(card, "Glow", "icon_star", Center, {420, 420}, {0, 150})->color = Colors::Gold.WithAlpha(0.35f);
-    Image* reward = Sprite(card, "Reward", "art/wheel/wheel_reward_coins_small", Center, {300, 300}, {0, 150});
+    Image* reward =
+        Sprite(card, "Reward", "art/wheel/wheel_reward_coins_small", Center, {300, 300}, {0, 150});
     reward->preserveAspect = true;
     reward->raycastTarget = false;
     popup->rewardImg = reward;
     GameObject* amount = Box(card, "Amount", Center, {520, 100}, {0, -60});
-    Sprite(amount, "Coin", "icon_coin", Left, {84, 84}, {60, 0})->preserveAspect = true;
+    Sprite(amount, "Coin", "icon_coin", Left, {84, 84}, {100, 0})->preserveAspect = true;
     LabelStyle value;
     value.size = 80;
     value.color = Colors::Gold;
@@ -180,8 +180,8 @@ UIAnimation* BuildRewardPopup(GameObject* canvas) {
     popup->watchVideoToClaimGroup = video;
     Button* watch = Pill(video, "WatchButton", "orange", Left, {420, 150}, {0, 0}, "ui_reward_watchToClaim",
                          "Watch a video to claim", "icon_ad_video", 40);
-    Button* noThanks =
-        Pill(video, "NoThanksButton", "grey", Right, {320, 150}, {0, 0}, "ui_common_noThanks", "No, thanks", "", 44);
+    Button* noThanks = Pill(video, "NoThanksButton", "grey", Right, {320, 150}, {0, 0}, "ui_common_noThanks",
+                            "No, thanks", "", 44);
     popup->claimByWatchingVideoButton = watch;
     popup->noThanksButton = noThanks;
     video->SetActive(false);
@@ -223,15 +223,15 @@ UIAnimation* BuildLuckyWheel(GameObject* canvas) {
     LabelStyle title;
     title.size = 84;
     title.color = Colors::Gold;
-    Localized(root, "Title", "ui_spin_title", "Lucky Spin", Top, {560, 110}, {0, -170}, title);
+    Localized(root, "Title", "ui_spin_title", "Lucky Spin", Top, {560, 110}, {0, -70}, title);
     BuildWheel(root, spin);
     BuildTimer(root, spin);
     BuildBar(root, spin);
 
-    Button* free = Pill(root, "SpinButton", "green", Center, {420, 160}, {-225, -760}, "ui_spin_spin", "Spin",
-                        "icon_play", 60);
+    Button* free = Pill(root, "FreeSpinButton", "green", Center, {420, 160}, {-225, -760}, "ui_spin_spin",
+                        "Spin", "icon_play", 60);
     Button* byAd = Pill(root, "AdSpinButton", "orange", Center, {420, 160}, {225, -760}, "ui_common_watchAd",
-                        "Watch ad", "icon_ad_video", 52);
+                        "Watch ad", "icon_ad_video", 40);
     Button* back = Round(root, "BackButton", "blue", TopRight, 130, {-36, -36}, "icon_back");
     Ref<LuckySpin> s(spin);
     OnClick(free, [s] {
@@ -243,7 +243,8 @@ UIAnimation* BuildLuckyWheel(GameObject* canvas) {
     OnClick(back, [s] {
         if (s) s->Hide();
     });
-    Focus(root, {free}, back);
+    // Back first, as on the shop: Return never spends the free spin by accident.
+    Focus(root, {back}, back);
 
     BuildRewardPopup(canvas);
     GameObject* gift = GameObject::CreateUI("RandomGift", canvas);

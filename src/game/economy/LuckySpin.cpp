@@ -74,8 +74,9 @@ void LuckySpin::SaveQuitTime() {
 }
 
 int32_t LuckySpin::LastBoxSpins() const {
-    return spinAsset.giftBoxRewards.empty() ? 1
-                                            : std::max(1, spinAsset.giftBoxRewards.back().spinTimeRequiredToGetThisGift);
+    return spinAsset.giftBoxRewards.empty()
+               ? 1
+               : std::max(1, spinAsset.giftBoxRewards.back().spinTimeRequiredToGetThisGift);
 }
 
 void LuckySpin::FillData() {
@@ -139,7 +140,8 @@ void LuckySpin::FillData() {
 
 void LuckySpin::ShowSpinNow() {
     if (!timerTxt) return;
-    if (timerTxt->transform().childCount() > 0) timerTxt->transform().GetChild(0)->gameObject().SetActive(false);
+    if (timerTxt->transform().childCount() > 0)
+        timerTxt->transform().GetChild(0)->gameObject().SetActive(false);
     timerTxt->text = LocalizedOr("ui_spin_spinNow", "Spin Now");
 }
 
@@ -188,8 +190,9 @@ void LuckySpin::Ins_BtnSpinClick() {
         DataManager::SaveInBackground();
         StartCountdown();
     } else {
-        UIToast::ShowNotice(Format(LocalizedOr("ui_spin_freeIn", "Free spin will be availble in: {0} seconds"),
-                                   user->RemainSpinTime()));
+        UIToast::ShowNotice(
+            Format(LocalizedOr("ui_spin_freeIn", "Free spin will be availble in: {0} seconds"),
+                   user->RemainSpinTime()));
     }
 }
 
@@ -242,15 +245,16 @@ void LuckySpin::Spin() {
     lastTickAngle_ = 0;
     Ref<LuckySpin> self(this);
     Ref<Transform> wheel = contentContainer;
-    spinTween_ = Tween::Value(0, turn, timeSpin, [self, wheel, startZ](float v) {
-                     if (!wheel) return;
-                     wheel->localEulerAngles({0, 0, std::fmod(startZ - v, 360.0f)});
-                     // A peg passes the pointer at every slot boundary.
-                     if (self && v - self->lastTickAngle_ >= 45.0f) {
-                         self->lastTickAngle_ = std::floor(v / 45.0f) * 45.0f;
-                         SoundManager::Play("sfx_wheel_tick");
-                     }
-                 })
+    spinTween_ = Tween::Value(0, turn, timeSpin,
+                              [self, wheel, startZ](float v) {
+                                  if (!wheel) return;
+                                  wheel->localEulerAngles({0, 0, std::fmod(startZ - v, 360.0f)});
+                                  // A peg passes the pointer at every slot boundary.
+                                  if (self && v - self->lastTickAngle_ >= 45.0f) {
+                                      self->lastTickAngle_ = std::floor(v / 45.0f) * 45.0f;
+                                      SoundManager::Play("sfx_wheel_tick");
+                                  }
+                              })
                      ->SetEase(Ease::OutExpo)
                      ->SetTarget(&gameObject())
                      ->OnComplete([self] {
@@ -288,10 +292,10 @@ void LuckySpin::OnReceiverGift(const GiftRecord&) {
 
 void LuckySpin::AnimateProgress() {
     const UserData* user = DataManager::UserData();
-    const float target = user ? std::clamp(static_cast<float>(user->TotalSpinTime()) /
-                                               static_cast<float>(LastBoxSpins()),
-                                           0.0f, 1.0f)
-                              : 0.0f;
+    const float target =
+        user ? std::clamp(static_cast<float>(user->TotalSpinTime()) / static_cast<float>(LastBoxSpins()),
+                          0.0f, 1.0f)
+             : 0.0f;
     if (progressTween_) progressTween_->Kill();
     Ref<LuckySpin> self(this);
     progressTween_ = Tween::Value(progress_, target, timeAnimateSliderValue, [self](float v) {

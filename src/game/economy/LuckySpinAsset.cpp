@@ -30,9 +30,9 @@ LuckySpinAsset LuckySpinAsset::Default() {
         const char* icon;
     };
     const Slot slots[] = {
-        {50, "FF6F8F", "coins_small"},  {80, "FF9A2A", "coins_small"},   {100, "5CCB52", "coins_medium"},
+        {50, "FF6F8F", "coins_small"},   {80, "FF9A2A", "coins_small"},  {100, "5CCB52", "coins_medium"},
         {150, "4FD6C8", "coins_medium"}, {200, "4AA8FF", "coins_large"}, {250, "B07CFF", "coins_large"},
-        {300, "FF8FC8", "coin_bag"},    {500, "FFD64A", "jackpot"},
+        {300, "FF8FC8", "coin_bag"},     {500, "FFD64A", "jackpot"},
     };
     for (int32_t i = 0; i < 8; ++i) {
         LuckySpinReward r;

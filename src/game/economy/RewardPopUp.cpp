@@ -148,15 +148,17 @@ void RewardPopUp::Ins_BtnX2Click() {
                 *paid = true;
                 Transform* from = self && self->rewardImg ? &self->rewardImg->transform() : nullptr;
                 if (offer.luckyReward || offer.giftBox) {
-                    int32_t& amount = offer.luckyReward ? offer.luckyReward->rewardAmount
-                                                        : offer.giftBox->rewardAmount;
+                    int32_t& amount =
+                        offer.luckyReward ? offer.luckyReward->rewardAmount : offer.giftBox->rewardAmount;
                     amount = amount > INT32_MAX / 3 ? INT32_MAX : amount * 3;
-                    if (self && !self->pending_ && self->rewardTxtValue) self->rewardTxtValue->text = Format("{0}", amount);
+                    if (self && !self->pending_ && self->rewardTxtValue)
+                        self->rewardTxtValue->text = Format("{0}", amount);
                     if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnX2Coin>(amount);
                     Pay(amount, from);
                 } else if (offer.randomGift) {
                     // A random gift has no multiplied payout: the advert earns its normal amount.
-                    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnClaimGiftBox>(GiftRecord{});
+                    if (auto* bus = EventDispatcher::Instance())
+                        bus->PostEvent<EventID::OnClaimGiftBox>(GiftRecord{});
                     Pay(offer.randomGift->rewardAmount, from);
                 }
             }

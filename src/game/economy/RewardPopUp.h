@@ -45,10 +45,10 @@ class RewardPopUp : public Component, public SingleInstance<RewardPopUp> {
     // Every rewarded advert of the wheel, the gift boxes and the random gift goes through here
     // (tests answer it themselves).
     static inline std::function<void(AdsManager::AdsCallback, const std::string&, const std::string&)>
-        RequestVideoReward = [](AdsManager::AdsCallback cb, const std::string& placement,
-                                const std::string& item) {
-            AdsManager::ShowVideoReward(std::move(cb), placement, item);
-        };
+        RequestVideoReward =
+            [](AdsManager::AdsCallback cb, const std::string& placement, const std::string& item) {
+                AdsManager::ShowVideoReward(std::move(cb), placement, item);
+            };
 
     Ref<UIAnimation> anim;
     Ref<Image> rewardImg;
