@@ -73,7 +73,8 @@ TEST_F(WheelScreen, AFreeSpinPaysItsSlotOnceAndBackLeadsHome) {
     while (!todo.empty()) {
         GameObject* from = todo.back();
         todo.pop_back();
-        for (MoveDirection d : {MoveDirection::Up, MoveDirection::Down, MoveDirection::Left, MoveDirection::Right}) {
+        for (MoveDirection d :
+             {MoveDirection::Up, MoveDirection::Down, MoveDirection::Left, MoveDirection::Right}) {
             EventSystem::Current()->SetSelectedGameObject(from, true);
             EventSystem::Current()->Navigate(d);
             if (GameObject* to = Selected(); to && reached.insert(to).second) todo.push_back(to);
@@ -163,9 +164,11 @@ TEST_P(WheelShapes, EveryButtonIsOnScreen) {
         RewardPopUp* popup = RewardPopUp::instance.get();
         if (i < 2) {
             ASSERT_EQ(popup->anim->Status(), UIAnimStatus::IsShow);
-            popup->Ins_BtnClaimClick();
+            Key(KeyCode::Escape); // back on the popup claims; it does not leave the wheel
             StepFor(0.5);
-            EXPECT_EQ(DataManager::UserData()->totalCoin(), before + spin->spinAsset.giftBoxRewards[static_cast<size_t>(i)].rewardAmount);
+            EXPECT_EQ(State(), GameState::LuckySpin);
+            EXPECT_EQ(DataManager::UserData()->totalCoin(),
+                      before + spin->spinAsset.giftBoxRewards[static_cast<size_t>(i)].rewardAmount);
         } else {
             EXPECT_NE(popup->anim->Status(), UIAnimStatus::IsShow);
         }
