@@ -149,7 +149,6 @@ void BuildBar(GameObject* root, LuckySpin* spin) {
 UIAnimation* BuildRewardPopup(GameObject* canvas) {
     GameObject* root = Fill(canvas, "RewardPopUp");
     UIAnimation* anim = Animate(root);
-    anim->navigation = UIAnimation::NavigationType::Popup;
     auto* popup = root->AddComponent<RewardPopUp>();
     popup->anim = anim;
     Dim(root, 0.7f);
