@@ -6,6 +6,7 @@
 
 #include "content/root/RootWheel.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/World.h"
 #include "engine/time/SystemClock.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -106,6 +107,18 @@ TEST_F(Wheel, TheFreeSpinTimeSurvivesARestartFromTheSaveFile) {
     SystemClock::Advance(TimeSpan::FromSeconds(40));
     Open();
     EXPECT_EQ(User().RemainSpinTime(), atQuit - 40);
+}
+
+TEST_F(Wheel, QuittingWhileTheWheelIsOpenKeepsTheMoment) {
+    Open();
+    SystemClock::Advance(TimeSpan::FromSeconds(50));
+    World::Current().CallApplicationQuit();
+    EXPECT_EQ(User().TimeOnQuitSpinner().Ticks(), SystemClock::UtcNow().Ticks());
+    Close();
+    const int64_t closed = User().TimeOnQuitSpinner().Ticks();
+    SystemClock::Advance(TimeSpan::FromSeconds(50));
+    World::Current().CallApplicationQuit(); // the wheel is not open: the moment of leaving it stays
+    EXPECT_EQ(User().TimeOnQuitSpinner().Ticks(), closed);
 }
 
 TEST_F(Wheel, TheCountdownShowsMinutesWithinTheHourAndSeconds) {

@@ -1,20 +1,13 @@
 #include "game/economy/GetRandomGift.h"
 
-#include <algorithm>
 #include <random>
 
 #include "game/core/EventDispatcher.h"
 #include "game/economy/RewardPopUp.h"
 
 int32_t GetRandomGift::DrawAmount() {
-    int32_t step = 0;
-    if (RandomStep) {
-        step = RandomStep();
-    } else {
-        static std::mt19937 rng{std::random_device{}()};
-        step = std::uniform_int_distribution<int32_t>(1, 9)(rng);
-    }
-    return 50 * std::clamp(step, 1, 9);
+    static std::mt19937 rng{std::random_device{}()};
+    return 50 * std::uniform_int_distribution<int32_t>(1, 9)(rng);
 }
 
 void GetRandomGift::OnEnable() {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "engine/core/Subscription.h"
@@ -11,8 +10,6 @@ class GetRandomGift : public Component {
   public:
     std::string coinIcons = "art/wheel/wheel_reward_coin_chest";
 
-    // Draws 1..9 (tests set their own).
-    static inline std::function<int32_t()> RandomStep;
     // 50 x a uniform 1..9.
     static int32_t DrawAmount();
 
