@@ -9,6 +9,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/text/Format.h"
 #include "engine/time/SystemClock.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
@@ -249,10 +250,14 @@ void LuckySpin::Spin() {
                               [self, wheel, startZ](float v) {
                                   if (!wheel) return;
                                   wheel->localEulerAngles({0, 0, std::fmod(startZ - v, 360.0f)});
-                                  // A peg passes the pointer at every slot boundary.
+                                  // A peg passes the pointer at every slot boundary; at full
+                                  // speed the ticks are thinned so they do not pile up.
                                   if (self && v - self->lastTickAngle_ >= 45.0f) {
                                       self->lastTickAngle_ = std::floor(v / 45.0f) * 45.0f;
-                                      SoundManager::Play("sfx_wheel_tick");
+                                      if (Time::time() - self->lastTickTime_ >= 0.06) {
+                                          self->lastTickTime_ = Time::time();
+                                          SoundManager::Play("sfx_wheel_tick");
+                                      }
                                   }
                               })
                      ->SetEase(Ease::OutExpo)

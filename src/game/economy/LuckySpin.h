@@ -89,4 +89,5 @@ class LuckySpin : public Component, public SingleInstance<LuckySpin> {
     TweenPtr spinTween_, progressTween_, popupDelay_;
     float progress_ = 0;
     float lastTickAngle_ = 0;
+    double lastTickTime_ = -1;
 };
