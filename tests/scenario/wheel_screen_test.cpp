@@ -164,6 +164,7 @@ TEST_P(WheelShapes, EveryButtonIsOnScreen) {
         RewardPopUp* popup = RewardPopUp::instance.get();
         if (i < 2) {
             ASSERT_EQ(popup->anim->Status(), UIAnimStatus::IsShow);
+            if (i == 0) Shoot(std::string("wheel_gift_") + shape.name + ".png");
             Key(KeyCode::Escape); // back on the popup claims; it does not leave the wheel
             StepFor(0.5);
             EXPECT_EQ(State(), GameState::LuckySpin);
