@@ -69,8 +69,8 @@ UsedKeys ScanSources() {
 TEST(LocKeyCoverage, EveryKeyTheCodeNamesIsInEveryLanguage) {
     const UsedKeys used = ScanSources();
     // The scan itself works: texts we know are looked up by key are among the found ones.
-    for (const char* known : {"ui_ads_notReady", "ui_loading_toast", "ui_loading_processing",
-                              "ui_common_comingSoon", "ui_update_title", "ui_main_play", "On", "Off"})
+    for (const char* known : {"ui_ads_notReady", "ui_loading_toast", "ui_loading_processing", "ui_shop_title",
+                              "ui_update_title", "ui_main_play", "On", "Off"})
         EXPECT_TRUE(used.keys.count(known)) << known;
     EXPECT_TRUE(used.prefixes.count("base_Quality_"));
 

@@ -192,6 +192,9 @@ TEST_F(EventLogCollector, AnUnreachableCollectorKeepsABoundedOutboxAndLogStillWr
         log->Flush();
         EXPECT_LE(log->collectorStats().outboxBatches, 3u);
     }
+    // The sender tries on its own thread: give it its first attempt.
+    for (int i = 0; i < 500 && log->collectorStats().attempts < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     auto stats = log->collectorStats();
     EXPECT_EQ(stats.outboxBatches, 3u);
     EXPECT_EQ(stats.droppedEvents, 17);

@@ -2,6 +2,7 @@
 
 #include "content/root/RootMusic.h"
 #include "content/root/RootScreens.h"
+#include "content/root/RootWheel.h"
 #include "content/root/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
@@ -91,7 +92,7 @@ Screens BuildCanvas() {
     s.hud = RootScreens::BuildHud(canvas);
     s.gameOver = RootScreens::BuildResult(canvas);
     s.shop = RootScreens::BuildShopPlaceholder(canvas);
-    s.wheel = RootScreens::BuildWheelPlaceholder(canvas);
+    s.wheel = RootScreens::BuildLuckyWheel(canvas);
     s.coinBar = RootScreens::BuildCoinBar(canvas);
     RootScreens::BuildTutorialHint(canvas, s.main);
     RootScreens::BuildTutorialChecklist(canvas);

@@ -28,7 +28,6 @@ void BuildScorePopup(GameObject* canvas);
 void BuildLevelSelection(GameObject* canvas);
 // Stand-ins for the decoration shop and the lucky wheel: a card with a back button.
 UIAnimation* BuildShopPlaceholder(GameObject* canvas);
-UIAnimation* BuildWheelPlaceholder(GameObject* canvas);
 UILoadGame* BuildLoading(GameObject* canvas);
 UIAnimation* BuildSplash(GameObject* canvas);
 // The settings popup (switches and languages), hidden until a gear opens it.
