@@ -177,13 +177,21 @@ void Renderer::BeginFrame(const Color& clear) {
     RefreshOutputSize();
     UpdateTarget();
     ApplyClip();
-    Clear(clear);
+    pendingClear_ = clear;
+    clearPending_ = drawable_;
 }
 
 void Renderer::Clear(const Color& color) {
+    if (!rasterising_) clearPending_ = false;
     if (!drawable_) return;
     SDL_SetRenderDrawColor(renderer_, color.R8(), color.G8(), color.B8(), color.A8());
     SDL_RenderClear(renderer_);
+}
+
+void Renderer::FlushClear() {
+    // Draws into a raster go to another target; the frame's clear still waits.
+    if (!clearPending_ || rasterising_) return;
+    Clear(pendingClear_);
 }
 
 void Renderer::Composite() {
@@ -204,12 +212,14 @@ void Renderer::RestoreTarget() {
 
 void Renderer::Present() {
     if (!drawable_) return;
+    FlushClear();
     Composite();
     SDL_RenderPresent(renderer_);
 }
 
 PixelBuffer Renderer::ReadPixels() {
     if (!drawable_) return {};
+    FlushClear();
     Composite();
     PixelBuffer out(outW_, outH_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), outW_ * 4) != 0) {

@@ -14,6 +14,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 
 struct WindowSettings {
     std::string title = "Game";
@@ -125,6 +126,10 @@ class Renderer {
     // On by default; tests switch it off to compare the cached and direct paths.
     void SetRasterCaching(bool on) { rasterCaching_ = on; }
     bool RasterCaching() const { return rasterCaching_ && software_ && !rasterising_; }
+    // In software, turned sprites are drawn from cached turned copies, in steps of
+    // kRotationStep degrees per drawn size. On by default; tests switch it off to compare.
+    void SetRotationCaching(bool on) { rotationCaching_ = on; }
+    static constexpr float kRotationStep = 2;
 
   private:
     bool CanDraw() const { return drawable_ && !clipEmpty_; }
@@ -134,7 +139,17 @@ class Renderer {
     void Composite();
     void RestoreTarget();
     void ApplyClip();
-    void SetTextureState(const Texture& texture, const Color& color, bool rotated);
+    void SetTextureState(const Texture& texture, const Color& color, bool opaque);
+    // The frame's clear waits for the first draw, which may cover it all opaquely.
+    void FlushClear();
+    bool CoversTarget(float x0, float y0, float x1, float y1) const;
+    // The part of [x0, x1) x [y0, y1) (render pixels) not cut by the target's edges or the clip.
+    bool VisiblePart(float& x0, float& y0, float& x1, float& y1) const;
+    // `blended`: the draws blend onto transparent black and the colours are divided back out.
+    std::shared_ptr<Texture> Rasterise(int width, int height, const std::function<void()>& draw,
+                                       bool blended);
+    bool DrawRotatedCached(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,
+                           double angle, int flip, const Color& color);
     void DrawQuadGeometry(const Texture& texture, const Rect& dst, float u0, float v0, float u1, float v1,
                           const Color& color);
 
@@ -161,6 +176,9 @@ class Renderer {
     std::vector<Affine2D> transforms_{Affine2D::Identity()};
     bool rasterising_ = false;
     bool rasterCaching_ = true;
+    bool rotationCaching_ = true;
+    bool clearPending_ = false;
+    Color pendingClear_;
     struct Scratch;
     std::unique_ptr<Scratch> scratch_; // vertex staging and the raster cache
     std::shared_ptr<void> alive_;      // textures check it before destroying themselves

@@ -2,7 +2,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -20,6 +25,40 @@ SDL_FRect SnapEdges(const SDL_FRect& r) {
     float x0 = std::round(r.x), y0 = std::round(r.y);
     return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
 }
+// Small square images whose pixels depend only on the distance from the centre, within a
+// few steps per channel: turning one draws the same picture.
+bool IsRoundImage(const SDL_Surface* s) {
+    constexpr int kTolerance = 40;
+    if (s->w != s->h || s->w < 4 || s->w > 256) return false;
+    const int rings = s->w + 2;
+    std::vector<std::array<std::uint8_t, 8>> range(rings, {255, 255, 255, 255, 0, 0, 0, 0});
+    const float c = s->w / 2.0f;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            float dist = std::hypot(x + 0.5f - c, y + 0.5f - c);
+            Uint32 p = row[x];
+            // Turned, the corners outside the inscribed circle go missing.
+            if (dist > c) {
+                if ((p >> 24) > 8) return false;
+                continue;
+            }
+            int ring = std::min(rings - 1, static_cast<int>(dist * 2));
+            // Colours compared as they show: weighted by their alpha.
+            Uint32 a = p >> 24;
+            auto& r = range[ring];
+            for (int k = 0; k < 4; ++k) {
+                Uint32 v8 = (p >> (8 * k)) & 0xFF;
+                auto v = static_cast<std::uint8_t>(k == 3 ? v8 : v8 * a / 255);
+                r[k] = std::min(r[k], v), r[4 + k] = std::max(r[4 + k], v);
+            }
+        }
+    }
+    for (const auto& r : range)
+        for (int k = 0; k < 4; ++k)
+            if (r[4 + k] > r[k] && r[4 + k] - r[k] > kTolerance) return false;
+    return true;
+}
 } // namespace
 
 void Renderer::FillRect(const Rect& rect, const Color& color) {
@@ -33,6 +72,8 @@ void Renderer::FillRect(const Rect& rect, const Color& color) {
                     std::fabs(p1.y - p0.y)};
         if (software_) r = SnapEdges(r);
         bool opaque = c.A8() == 255;
+        if (opaque && clearPending_ && CoversTarget(r.x, r.y, r.x + r.w, r.y + r.h)) clearPending_ = false;
+        FlushClear();
         SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.R8(), c.G8(), c.B8(), c.A8());
         SDL_RenderFillRectF(renderer_, &r);
@@ -46,14 +87,30 @@ void Renderer::FillRect(const Rect& rect, const Color& color) {
     DrawGeometry(nullptr, v, idx);
 }
 
-void Renderer::SetTextureState(const Texture& texture, const Color& c, bool rotated) {
+// `opaque`: what is drawn is fully opaque, so it may be copied without blending.
+void Renderer::SetTextureState(const Texture& texture, const Color& c, bool opaque) {
     SDL_Texture* t = texture.Native();
     // SDL skips modulation when neutral: the software blitters are several times faster without.
     SDL_SetTextureColorMod(t, c.R8(), c.G8(), c.B8());
     SDL_SetTextureAlphaMod(t, c.A8());
-    // A rotated copy has transparent corners (and soft edges) even from an opaque texture.
-    bool opaque = texture.IsOpaque() && c.A8() == 255 && !rotated;
-    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t, opaque && c.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+bool Renderer::CoversTarget(float x0, float y0, float x1, float y1) const {
+    return clips_.empty() && x0 <= 0 && y0 <= 0 && x1 >= float(renderW_) && y1 >= float(renderH_);
+}
+
+bool Renderer::VisiblePart(float& x0, float& y0, float& x1, float& y1) const {
+    x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+    x1 = std::min(x1, float(renderW_)), y1 = std::min(y1, float(renderH_));
+    if (!clips_.empty()) {
+        const Rect& c = clips_.back();
+        float sx = outW_ > 0 ? static_cast<float>(renderW_) / outW_ : 1;
+        float sy = outH_ > 0 ? static_cast<float>(renderH_) / outH_ : 1;
+        x0 = std::max(x0, std::floor(c.x * sx)), y0 = std::max(y0, std::floor(c.y * sy));
+        x1 = std::min(x1, std::ceil(c.xMax() * sx)), y1 = std::min(y1, std::ceil(c.yMax() * sy));
+    }
+    return x1 > x0 && y1 > y0;
 }
 
 void Renderer::DrawTexture(const Texture& texture, const Rect& dst, const Rect& source, const Color& tint,
@@ -86,7 +143,23 @@ void Renderer::DrawTexture(const Texture& texture, const Rect& dst, const Rect& 
         } else if (software_) {
             d = SnapEdges(d);
         }
-        SetTextureState(texture, c, false);
+        // Only the rows that show decide: a backdrop whose antialiased edge lies off screen
+        // is still copied without blending.
+        bool opaque = texture.IsOpaque();
+        float vx0 = d.x, vy0 = d.y, vx1 = d.x + d.w, vy1 = d.y + d.h;
+        if (!opaque && c.A8() == 255 && VisiblePart(vx0, vy0, vx1, vy1)) {
+            float k = float(src.h) / d.h;
+            float a = (vy0 - d.y) * k, b = (vy1 - d.y) * k;
+            if (flipY) std::tie(a, b) = std::pair{float(src.h) - b, float(src.h) - a};
+            // One row more on each side for the smooth scaler's neighbours.
+            int r0 = std::max(src.y, src.y + static_cast<int>(std::floor(a)) - 1);
+            int r1 = std::min(src.y + src.h, src.y + static_cast<int>(std::ceil(b)) + 1);
+            opaque = texture.RowsOpaque(r0, r1);
+        }
+        if (opaque && c.A8() == 255 && clearPending_ && CoversTarget(d.x, d.y, d.x + d.w, d.y + d.h))
+            clearPending_ = false;
+        FlushClear();
+        SetTextureState(texture, c, opaque);
         if (!flipX && !flipY) {
             SDL_RenderCopyF(renderer_, texture.Native(), &src, &d);
         } else {
@@ -108,7 +181,24 @@ void Renderer::DrawTexture(const Texture& texture, const Rect& dst, const Rect& 
         SDL_FRect d{center.x - w / 2, center.y - h / 2, w, h};
         double angle = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979;
         int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-        SetTextureState(texture, c, true);
+        FlushClear();
+        // A round sprite drawn square looks the same at every angle and either way round.
+        bool square = std::fabs(w - h) < 0.5f && src.x == 0 && src.y == 0 && src.w == texture.Width() &&
+                      src.h == texture.Height();
+        if (software_ && texture.IsRound() && square) {
+            if (std::fabs(w - src.w) < 0.75f && std::fabs(h - src.h) < 0.75f) {
+                d.x = std::round(d.x + (d.w - src.w) / 2), d.y = std::round(d.y + (d.h - src.h) / 2);
+                d.w = float(src.w), d.h = float(src.h);
+            } else {
+                d = SnapEdges(d);
+            }
+            SetTextureState(texture, c, false);
+            SDL_RenderCopyF(renderer_, texture.Native(), &src, &d);
+            return;
+        }
+        if (software_ && DrawRotatedCached(texture, src, center, w, h, angle, flip, c)) return;
+        // A rotated copy has transparent corners (and soft edges) even from an opaque texture.
+        SetTextureState(texture, c, false);
         // Smooth software rotation costs about six times the nearest one: too much per sprite.
         if (software_) SDL_SetTextureScaleMode(texture.Native(), SDL_ScaleModeNearest);
         SDL_RenderCopyExF(renderer_, texture.Native(), &src, &d, angle, nullptr, SDL_RendererFlip(flip));
@@ -152,6 +242,7 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
         out[i].color = ToSdlColor(v.color * mul);
         out[i].tex_coord = {v.uv.x, v.uv.y};
     }
+    FlushClear();
     blend = blend || mul.A8() < 255;
     SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
     if (t) {
@@ -171,6 +262,59 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
         if (i < 0 || i >= n) return;
     int count = static_cast<int>(indices.size() - indices.size() % 3);
     if (count > 0) SDL_RenderGeometry(renderer_, t, out.data(), n, indices.data(), count);
+}
+
+bool Renderer::DrawRotatedCached(const Texture& texture, const SDL_Rect& src, Vector2 center, float w,
+                                 float h, double angle, int flip, const Color& c) {
+    if (!rotationCaching_ || rasterising_ || !canTarget_ || texture.IsPlaceholder()) return false;
+    int wi = static_cast<int>(std::lround(w)), hi = static_cast<int>(std::lround(h));
+    if (wi < 1 || hi < 1 || wi > 512 || hi > 512) return false;
+    const int steps = static_cast<int>(360 / kRotationStep);
+    int step = static_cast<int>(std::lround(angle / kRotationStep)) % steps;
+    if (step < 0) step += steps;
+    // Right angles have SDL's own cheap exact path.
+    if (std::fmod(step * kRotationStep, 90.0f) == 0) return false;
+    Scratch::TurnKey key{texture.Id(), src.x, src.y, src.w, src.h, wi, hi, step, flip};
+    auto& s = *scratch_;
+    auto it = s.turned.find(key);
+    if (it == s.turned.end()) {
+        int box = static_cast<int>(std::ceil(std::hypot(float(wi), float(hi)))) + 4;
+        int ox = (box - wi) / 2, oy = (box - hi) / 2;
+        SDL_Texture* n = texture.Native();
+        // Copied, not blended, onto the transparent raster: straight alpha, as the source has.
+        auto copy = Rasterise(
+            box, box,
+            [&] {
+                SDL_SetTextureColorMod(n, 255, 255, 255);
+                SDL_SetTextureAlphaMod(n, 255);
+                SDL_SetTextureBlendMode(n, SDL_BLENDMODE_NONE);
+                SDL_SetTextureScaleMode(n, SDL_ScaleModeNearest);
+                SDL_FRect d{float(ox), float(oy), float(wi), float(hi)};
+                SDL_RenderCopyExF(renderer_, n, &src, &d, step * double(kRotationStep), nullptr,
+                                  SDL_RendererFlip(flip));
+                SDL_SetTextureScaleMode(n, SDL_ScaleModeLinear);
+            },
+            false);
+        if (!copy) return false;
+        while (!s.turnedLru.empty() && s.turnedBytes + copy->Bytes() > Scratch::kTurnedBudget) {
+            auto victim = s.turned.find(s.turnedLru.back());
+            s.turnedBytes -= victim->second.texture->Bytes();
+            s.turned.erase(victim);
+            s.turnedLru.pop_back();
+        }
+        s.turnedBytes += copy->Bytes();
+        s.turnedLru.push_front(key);
+        it = s.turned.emplace(key, Scratch::Turned{std::move(copy), ox, oy, s.turnedLru.begin()}).first;
+    } else {
+        s.turnedLru.splice(s.turnedLru.begin(), s.turnedLru, it->second.lru);
+    }
+    const Scratch::Turned& t = it->second;
+    // The same corner the direct path truncates its destination to.
+    SDL_Rect d{static_cast<int>(center.x - wi / 2.0f) - t.ox, static_cast<int>(center.y - hi / 2.0f) - t.oy,
+               t.texture->Width(), t.texture->Height()};
+    SetTextureState(*t.texture, c, false);
+    SDL_RenderCopy(renderer_, t.texture->Native(), nullptr, &d);
+    return true;
 }
 
 std::shared_ptr<Texture> Renderer::CreateTexture(const PixelBuffer& pixels, std::string name,
@@ -198,17 +342,20 @@ std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface, std::stri
                             ? surface
                             : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return nullptr;
-    bool opaque = true;
+    // Which rows hold a pixel that is not opaque, as a running count, so that a draw showing
+    // only opaque rows can skip blending.
+    std::vector<int> translucentRows(static_cast<size_t>(argb->h) + 1, 0);
     SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h && opaque; ++y) {
+    for (int y = 0; y < argb->h; ++y) {
         auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        Uint32 all = 0xFF000000u;
         for (int x = 0; x < argb->w; ++x)
-            if ((row[x] >> 24) != 0xFF) {
-                opaque = false;
-                break;
-            }
+            all &= row[x];
+        translucentRows[y + 1] = translucentRows[y] + ((all >> 24) != 0xFF ? 1 : 0);
     }
+    bool opaque = translucentRows.back() == 0;
+    bool round = !placeholder && IsRoundImage(argb);
     SDL_UnlockSurface(argb);
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, argb);
     int w = argb->w, h = argb->h;
@@ -220,10 +367,16 @@ std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface, std::stri
     SDL_SetTextureScaleMode(t, placeholder ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (naturalSize.x <= 0 || naturalSize.y <= 0) naturalSize = {float(w), float(h)};
-    return std::make_shared<Texture>(t, w, h, naturalSize, std::move(name), alive_, opaque, placeholder);
+    return std::make_shared<Texture>(t, w, h, naturalSize, std::move(name), alive_, opaque, placeholder,
+                                     opaque ? std::vector<int>{} : std::move(translucentRows), round);
 }
 
 std::shared_ptr<Texture> Renderer::RenderToTexture(int width, int height, const std::function<void()>& draw) {
+    return Rasterise(width, height, draw, true);
+}
+
+std::shared_ptr<Texture> Renderer::Rasterise(int width, int height, const std::function<void()>& draw,
+                                             bool blended) {
     if (!canTarget_ || !renderer_ || rasterising_ || width <= 0 || height <= 0 || width > maxTexture_ ||
         height > maxTexture_)
         return nullptr;
@@ -264,7 +417,7 @@ std::shared_ptr<Texture> Renderer::RenderToTexture(int width, int height, const 
     SDL_DestroyTexture(t);
     ApplyClip();
     std::shared_ptr<Texture> out;
-    if (read) {
+    if (read && blended) {
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
             for (int x = 0; x < width; ++x) {
@@ -276,8 +429,8 @@ std::shared_ptr<Texture> Renderer::RenderToTexture(int width, int height, const 
                 row[x] = (a << 24) | (un(16) << 16) | (un(8) << 8) | un(0);
             }
         }
-        out = CreateTexture(pixels, "raster");
     }
+    if (read) out = CreateTexture(pixels, "raster");
     if (pixels) SDL_FreeSurface(pixels);
     return out;
 }
@@ -286,7 +439,8 @@ void Renderer::DrawTexturePixels(const Texture& texture, int x, int y) {
     if (!CanDraw() || !texture.Native()) return;
     Color c = colors_.back();
     if (c.a <= 0) return;
-    SetTextureState(texture, c, false);
+    FlushClear();
+    SetTextureState(texture, c, texture.IsOpaque());
     SDL_Rect dst{x, y, texture.Width(), texture.Height()};
     SDL_RenderCopy(renderer_, texture.Native(), nullptr, &dst);
 }

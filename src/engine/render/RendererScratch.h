@@ -2,6 +2,8 @@
 // Private to engine/render: includes SDL.
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -19,4 +21,28 @@ struct Renderer::Scratch {
     std::list<std::string> lru;
     size_t rasterBytes = 0;
     static constexpr size_t kRasterBudget = 8u << 20;
+
+    // Turned copies of sprites: by texture, source, drawn size, angle step and flips.
+    struct TurnKey {
+        std::uint64_t texture;
+        int sx, sy, sw, sh, w, h, step, flip;
+        bool operator==(const TurnKey&) const = default;
+    };
+    struct TurnKeyHash {
+        size_t operator()(const TurnKey& k) const {
+            size_t h = std::hash<std::uint64_t>()(k.texture);
+            for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.step, k.flip})
+                h = h * 1000003u ^ std::hash<int>()(v);
+            return h;
+        }
+    };
+    struct Turned {
+        std::shared_ptr<Texture> texture;
+        int ox = 0, oy = 0; // where the unturned rectangle's corner sits in the copy
+        std::list<TurnKey>::iterator lru;
+    };
+    std::unordered_map<TurnKey, Turned, TurnKeyHash> turned;
+    std::list<TurnKey> turnedLru;
+    size_t turnedBytes = 0;
+    static constexpr size_t kTurnedBudget = 8u << 20;
 };

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math/Vector.h"
 
@@ -11,7 +13,8 @@ struct SDL_Texture;
 class Texture {
   public:
     Texture(SDL_Texture* native, int width, int height, Vector2 naturalSize, std::string name,
-            std::weak_ptr<void> owner, bool opaque, bool placeholder);
+            std::weak_ptr<void> owner, bool opaque, bool placeholder, std::vector<int> translucentRows = {},
+            bool round = false);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -24,6 +27,13 @@ class Texture {
     const std::string& Name() const { return name_; }
     // Every pixel fully opaque: drawn without blending when nothing fades it.
     bool IsOpaque() const { return opaque_; }
+    // Rows [y0, y1) are all fully opaque: a draw that shows only those needs no blending, even
+    // when a row elsewhere (an antialiased edge off screen) is not.
+    bool RowsOpaque(int y0, int y1) const;
+    // Square and the same at every angle (a soft dot, a spark): turning it changes nothing.
+    bool IsRound() const { return round_; }
+    // Unique for the process: caches key on it, never on an address a new texture may reuse.
+    std::uint64_t Id() const { return id_; }
     // The magenta stand-in for a file that could not be loaded.
     bool IsPlaceholder() const { return placeholder_; }
     size_t Bytes() const { return static_cast<size_t>(width_) * height_ * 4; }
@@ -35,5 +45,7 @@ class Texture {
     Vector2 natural_;
     std::string name_;
     std::weak_ptr<void> owner_;
-    bool opaque_, placeholder_;
+    bool opaque_, placeholder_, round_;
+    std::vector<int> translucentRows_; // [y]: rows above y with a pixel that is not opaque
+    std::uint64_t id_;
 };

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/render/ImageDraw.h"
+#include "engine/render/Renderer.h"
+#include "render_test_util.h"
+
+namespace {
+// A sprite with no symmetry and soft alpha, so that a wrong turn, flip or place shows.
+std::shared_ptr<Texture> Arrow(Renderer& r, int w, int h) {
+    return PatternTexture(r, w, h, [&](int x, int y) {
+        auto a = static_cast<std::uint8_t>(x < w / 4 && y < h / 4 ? 0 : 60 + (x * 195) / w);
+        return Px{static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h), 90, a};
+    });
+}
+
+PixelBuffer DrawTurned(bool cached, float angle, Rect dst, bool flipX, Color tint, int frames) {
+    auto r = Renderer::CreateOffscreen(160, 160);
+    r->SetRotationCaching(cached);
+    auto tex = Arrow(*r, 40, 28);
+    PixelBuffer out;
+    for (int i = 0; i < frames; ++i) {
+        r->BeginFrame(Color(0.2f, 0.3f, 0.4f, 1));
+        SpriteDraw how;
+        how.rotation = angle, how.flipX = flipX, how.tint = tint;
+        ImageDraw::Simple(*r, tex.get(), dst, how);
+        out = r->ReadPixels();
+        r->Present();
+    }
+    return out;
+}
+
+int MaxChannelDifference(const PixelBuffer& a, const PixelBuffer& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    return worst;
+}
+} // namespace
+
+TEST(RotationCache, TurnedCopiesMatchTheDirectTurnWithinAStep) {
+    struct Case {
+        float angle;
+        Rect dst;
+        bool flipX;
+        Color tint;
+    };
+    const Case cases[] = {
+        {30, {50, 60, 40, 28}, false, Color::white()},
+        {90, {40, 40, 40, 28}, false, Color::white()},
+        {-46, {20, 70, 60, 42}, true, Color::white()},       // scaled, mirrored, negative angle
+        {178, {-10, 100, 40, 28}, false, Color(1, 0.5f, 0.5f, 0.7f)}, // off the edge, tinted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        PixelBuffer direct = DrawTurned(false, c.angle, c.dst, c.flipX, c.tint, 1);
+        // First frame builds the copy, the second draws from it.
+        for (int frames : {1, 2}) {
+            PixelBuffer viaCache = DrawTurned(true, c.angle, c.dst, c.flipX, c.tint, frames);
+            ASSERT_EQ(direct.rgba.size(), viaCache.rgba.size());
+            EXPECT_LE(MaxChannelDifference(direct, viaCache), 1) << "after " << frames << " frame(s)";
+        }
+    }
+}
+
+TEST(RotationCache, RoundImagesAreRecognised) {
+    auto r = Renderer::CreateOffscreen(8, 8);
+    auto dot = [](int size, bool notch) {
+        return [=](int x, int y) {
+            float c = size / 2.0f, d = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
+            auto a = static_cast<std::uint8_t>(d >= 1 ? 0 : 255 * (1 - d));
+            if (notch && x > size / 2 && std::abs(y - size / 2) < 3) a = 0;
+            return Px{255, 240, 200, a};
+        };
+    };
+    EXPECT_TRUE(PatternTexture(*r, 32, 32, dot(32, false))->IsRound());
+    EXPECT_FALSE(PatternTexture(*r, 32, 32, dot(32, true))->IsRound());
+    // Uniform, but its corners would go missing when turned.
+    EXPECT_FALSE(SolidTexture(*r, 16, 16, {255, 0, 0, 255})->IsRound());
+    EXPECT_FALSE(PatternTexture(*r, 32, 16, dot(16, false))->IsRound());
+}
