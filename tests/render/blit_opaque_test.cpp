@@ -15,9 +15,7 @@ std::shared_ptr<Texture> Backdrop(Renderer& r, int w, int h, int clearRow) {
 
 TEST(OpaqueDraws, AnyPixelNotOpaqueMakesTheImageNotOpaque) {
     auto r = Renderer::CreateOffscreen(8, 8);
-    const struct {
-        int x, y;
-    } spots[] = {{0, 0}, {31, 0}, {15, 9}, {0, 19}, {31, 19}};
+    const struct { int x, y; } spots[] = {{0, 0}, {31, 0}, {15, 9}, {0, 19}, {31, 19}};
     for (auto s : spots) {
         SCOPED_TRACE(std::to_string(s.x) + "," + std::to_string(s.y));
         auto t = PatternTexture(*r, 32, 20, [&](int x, int y) {

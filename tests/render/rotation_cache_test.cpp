@@ -50,7 +50,7 @@ TEST(RotationCache, TurnedCopiesMatchTheDirectTurnWithinAStep) {
     const Case cases[] = {
         {30, {50, 60, 40, 28}, false, Color::white()},
         {90, {40, 40, 40, 28}, false, Color::white()},
-        {-46, {20, 70, 60, 42}, true, Color::white()},       // scaled, mirrored, negative angle
+        {-46, {20, 70, 60, 42}, true, Color::white()},                // scaled, mirrored, negative angle
         {178, {-10, 100, 40, 28}, false, Color(1, 0.5f, 0.5f, 0.7f)}, // off the edge, tinted
     };
     for (const Case& c : cases) {

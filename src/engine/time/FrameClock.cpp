@@ -7,15 +7,23 @@ using Clock = std::chrono::steady_clock;
 
 class RealClock final : public FrameClock {
   public:
+    // Paced from the previous deadline, not from the moment of waking, so sleep overshoot does
+    // not add up into a slower frame rate; more than a frame behind, it starts again from now.
     double NextFrame() override {
         auto now = Clock::now();
         if (targetFps_ > 0 && started_) {
-            auto frame = std::chrono::duration<double>(1.0 / targetFps_);
-            auto due = last_ + std::chrono::duration_cast<Clock::duration>(frame);
+            auto frame =
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetFps_));
+            auto due = deadline_ + frame;
             if (now < due) {
                 std::this_thread::sleep_until(due);
                 now = Clock::now();
+                deadline_ = due;
+            } else {
+                deadline_ = now - due > frame ? now : due;
             }
+        } else {
+            deadline_ = now;
         }
         double dt = started_ ? std::chrono::duration<double>(now - last_).count() : 0.0;
         started_ = true;
@@ -26,7 +34,7 @@ class RealClock final : public FrameClock {
     bool manual() const override { return false; }
 
   private:
-    Clock::time_point origin_ = Clock::now(), last_ = origin_;
+    Clock::time_point origin_ = Clock::now(), last_ = origin_, deadline_ = origin_;
     bool started_ = false;
 };
 
