@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
   clang-format
-  desktop-file-utils appstream dpkg-dev fakeroot file
+  desktop-file-utils appstream dpkg-dev
 )
 [ "${STARFALL_WANT_CLANG:-0}" = 1 ] && packages+=(clang)
 
