@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
     Application::identifier(options.identifier);
     Application::dataFolderName(options.dataFolderName);
     if (cl.version) {
+        // The build number is the one the save file is stamped with.
         std::printf("%s %s (build %d)\n", Application::productName().c_str(), Application::version().c_str(),
-                    Application::buildNumber());
+                    UIManager::BundleVersion());
         return 0;
     }
     // Everything a run needs from the file system is checked before it starts.

@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
   clang-format
+  desktop-file-utils appstream dpkg-dev
 )
 [ "${STARFALL_WANT_CLANG:-0}" = 1 ] && packages+=(clang)
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Png.h"
 #include "engine/render/RendererScratch.h"
+#include "engine/resources/Resources.h"
 
 namespace {
 std::string SdlError() {
@@ -40,6 +41,15 @@ std::unique_ptr<Renderer> Renderer::OpenWindow(const WindowSettings& settings) {
     if (!self->window_) {
         Log::Error("Renderer: cannot open a window: " + SdlError());
         return nullptr;
+    }
+    // The game's icon among the resources (drawn at build time); a window without one still opens.
+    if (auto iconPath = Resources::Resolve("icon", {".png"})) {
+        if (auto icon = Png::Read(*iconPath)) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                icon->rgba.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+            if (surface) SDL_SetWindowIcon(self->window_, surface);
+            SDL_FreeSurface(surface);
+        }
     }
     if (settings.accelerated) {
         Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;

@@ -14,12 +14,26 @@
 #ifndef STARFALL_BUILD_RESOURCES
 #define STARFALL_BUILD_RESOURCES "resources"
 #endif
+#ifndef STARFALL_INSTALLED_ASSETS
+#define STARFALL_INSTALLED_ASSETS "../share/starfall-shuffle"
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 std::vector<std::string>& Roots() {
-    static std::vector<std::string> r{STARFALL_SOURCE_ASSETS, STARFALL_BUILD_RESOURCES};
+    // An installed game keeps its assets and sounds in one folder beside its executable's
+    // (games/starfall, share/starfall-shuffle), so it runs from any prefix; a game in its build
+    // folder has none there and reads the source tree and the build tree.
+    static std::vector<std::string> r = [] {
+        std::error_code ec;
+        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (!ec) {
+            fs::path shared = (exe.parent_path() / STARFALL_INSTALLED_ASSETS).lexically_normal();
+            if (fs::is_directory(shared / "data", ec)) return std::vector<std::string>{shared.string()};
+        }
+        return std::vector<std::string>{STARFALL_SOURCE_ASSETS, STARFALL_BUILD_RESOURCES};
+    }();
     return r;
 }
 struct PendingText {
