@@ -18,30 +18,48 @@ class BootInput : public GameFlow {
             if (b->gameObject().name() == name) return b;
         return nullptr;
     }
+    // Steps until the player can see the menu: it is up, and the splash over it is fading out
+    // (or gone).
+    UIMainScreen* UntilMenuShown() {
+        UIMainScreen* menu = nullptr;
+        const bool shown = StepUntil(
+            [&] {
+                menu = Flow().mainScreen.get();
+                UIAnimation* splash = Flow().splashScreen.get();
+                CanvasGroup* fade = splash ? splash->gameObject().GetComponent<CanvasGroup>() : nullptr;
+                const bool uncovered =
+                    !splash || !splash->gameObject().activeInHierarchy() || (fade && fade->alpha < 1);
+                return menu && menu->anim && menu->anim->gameObject().activeInHierarchy() &&
+                       menu->anim->Status() == UIAnimStatus::IsShow && uncovered;
+            },
+            10);
+        return shown ? menu : nullptr;
+    }
+    // Clicks the button in one of the next `frames` frames.
+    bool ClickWithin(Button* button, int frames) {
+        for (int i = 0; i < frames; ++i)
+            if (Click(button)) return true;
+        return false;
+    }
 };
 
-TEST_F(BootInput, TheMenuIsNotBlockedByTheBootToastOnceShown) {
+TEST_F(BootInput, TheMenuTakesAClickWithinTwoFramesOfBeingShown) {
     Launch();
-    UIMainScreen* menu = nullptr;
-    ASSERT_TRUE(StepUntil(
-        [&] {
-            menu = Flow().mainScreen.get();
-            // Shown: up, and the splash over it fading out (or gone).
-            UIAnimation* splash = Flow().splashScreen.get();
-            CanvasGroup* fade = splash ? splash->gameObject().GetComponent<CanvasGroup>() : nullptr;
-            const bool uncovered =
-                !splash || !splash->gameObject().activeInHierarchy() || (fade && fade->alpha < 1);
-            return menu && menu->anim && menu->anim->gameObject().activeInHierarchy() &&
-                   menu->anim->Status() == UIAnimStatus::IsShow && uncovered;
-        },
-        10));
+    UIMainScreen* menu = UntilMenuShown();
+    ASSERT_TRUE(menu);
     const double shownAt = Time::unscaledTime();
-    engine->Step();
     // Nothing dims or blocks the menu once it is up.
     ASSERT_TRUE(UIToast::instance && UIToast::instance->deActive);
     EXPECT_FALSE(UIToast::instance->deActive->activeInHierarchy()) << "shown at " << shownAt;
-    // Before the loading toast's 3 s are over, not after.
-    EXPECT_TRUE(ClickWhenReady([menu] { return Named(menu, "PlayButton"); }, 0.75)) << "shown at " << shownAt;
+    EXPECT_TRUE(ClickWithin(Named(menu, "PlayButton"), 2)) << "shown at " << shownAt;
+    EXPECT_TRUE(StepUntil([] { return State() != GameState::Idle; }, 0.2));
+}
+
+TEST_F(BootInput, TheMenuTakesAKeyWithinTwoFramesOfBeingShown) {
+    Launch();
+    ASSERT_TRUE(UntilMenuShown());
+    engine->Step();
+    Key(KeyCode::Return);
     EXPECT_TRUE(StepUntil([] { return State() != GameState::Idle; }, 0.2));
 }
 

@@ -133,6 +133,9 @@ void GameUIManager::LogLoadTime() const {
 
 void GameUIManager::ShowSplash() {
     if (!splashScreen) return;
+    // Back up, it covers the screen again, input too.
+    if (CanvasGroup* group = splashScreen->gameObject().GetComponent<CanvasGroup>())
+        group->blocksRaycasts = true;
     splashScreen->gameObject().SetActive(true);
     splashShown_ = true;
 }
@@ -140,8 +143,12 @@ void GameUIManager::ShowSplash() {
 void GameUIManager::HideSplash() {
     UIAnimation* splash = splashScreen.get();
     if (!splash) return;
-    // The menu under it takes input from the moment the splash starts to leave.
-    if (CanvasGroup* group = splash->gameObject().GetComponent<CanvasGroup>()) group->blocksRaycasts = false;
+    // The menu under it takes input from the moment the splash starts to leave. Shown by
+    // activation, the splash has no group yet: the one made here is the one its fade uses.
+    GameObject& obj = splash->gameObject();
+    CanvasGroup* group = obj.GetComponent<CanvasGroup>();
+    if (!group) group = obj.AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
     // Shown by activation rather than through its animation, the splash still fades out.
     if (splash->Status() == UIAnimStatus::IsHide) {
         if (splash->gameObject().activeSelf()) splash->Play(splash->animationOut);
