@@ -78,6 +78,7 @@ void GameUIManager::Awake() {
     startLoadTime = SystemClock::Now();
     startRealtime_ = Time::realtimeSinceStartup();
     ShowSplash();
+    UIMainScreen::whenCovered = [](Action action) { UILoadGame::WhenCovered(std::move(action)); };
     dataLoaded_ = DataManager::OnLoaded.Subscribe(LoadedDelegate(this, &GameUIManager::OnDataLoaded));
 }
 
@@ -101,6 +102,7 @@ void GameUIManager::OnDisable() {
 void GameUIManager::OnDestroy() {
     GameManagerBase::OnDestroy();
     dataLoaded_.Reset();
+    if (instance.get() == this || !instance) UIMainScreen::whenCovered = nullptr;
     Tween::Kill(static_cast<const void*>(this));
 }
 
@@ -348,6 +350,11 @@ void GameUIManager::LuckyWheel(const GameStateData&) {
 void GameUIManager::LoadGame(const GameStateData&) {
     Time::timeScale(1);
     LoadGameContent::PrepairDataToPlay();
+    // The menu goes once the loading screen covers it, long before that screen fades out.
+    Ref<GameUIManager> self(this);
+    UILoadGame::WhenCovered([self] {
+        if (self && GameStateManager::CurrentState() != GameState::Idle) HideScreen(self->mainScreen);
+    });
 }
 
 void GameUIManager::InitGame(const GameStateData&) {
@@ -359,13 +366,23 @@ void GameUIManager::InitGame(const GameStateData&) {
 }
 
 void GameUIManager::ReadyGame(const GameStateData&) {
-    Ref<GameUIManager> self(this);
-    StartRoutine(DoLoadingWait(0, [self] {
-        if (!self) return;
-        HideScreen(self->mainScreen);
-        ShowScreen(self->inGameScreen);
-        HideScreen(self->coinScreen);
-    }));
+    StartRoutine(DoReadyBehindLoading());
+}
+
+// The run's screens come while the loading screen still covers the menu; it fades out once the
+// menu is gone, so the menu never shows through that fade.
+Routine GameUIManager::DoReadyBehindLoading() {
+    while (UILoadGame::currentProcess < 1) {
+        UILoadGame::Process(0, 1, -1, "");
+        co_await Wait::NextFrame();
+    }
+    HideScreen(mainScreen);
+    ShowScreen(inGameScreen);
+    HideScreen(coinScreen);
+    const double end = Time::unscaledTime() + 1;
+    while (mainScreen && mainScreen->Status() != UIAnimStatus::IsHide && Time::unscaledTime() < end)
+        co_await Wait::NextFrame();
+    UILoadGame::Hide();
 }
 
 void GameUIManager::PlayGame(const GameStateData&) {
