@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/routine/Wait.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/time/SystemClock.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Shortcuts.h"
@@ -59,6 +60,12 @@ void KeysNavigateButtons(bool on) {
     if (!events) return;
     events->sendNavigationEvents = on;
     if (!on) events->SetSelectedGameObject(nullptr);
+}
+
+bool IdleRoomLoaded() {
+    for (int i = 0; i < SceneManager::sceneCount(); ++i)
+        if (Scene* scene = SceneManager::GetSceneAt(i); scene && scene->name() == "2_Idle") return true;
+    return false;
 }
 
 bool IsFinishedRun(GameState state) {
@@ -305,7 +312,9 @@ void GameUIManager::LoadMain(const GameStateData&) {}
 void GameUIManager::IdleGame(const GameStateData&) {
     KeysNavigateButtons(true);
     const GameState last = GameStateManager::LastState();
-    if (last != GameState::InShop) SceneHelper::DoLoadSceneAsync("2_Idle");
+    // The room stays when it is up already (back from the shop or the wheel): loading it again
+    // leaves the menu without it for a few frames.
+    if (last != GameState::InShop && !IdleRoomLoaded()) SceneHelper::DoLoadSceneAsync("2_Idle");
     if (IsFinishedRun(last)) {
         UILoadGame::Init(true, {});
         Ref<GameUIManager> self(this);
