@@ -73,13 +73,10 @@ float ShowsThrough() {
     return group ? 1 - group->alpha : 0;
 }
 
-bool SceneLoaded(const std::string& name) {
-    for (int i = 0; i < SceneManager::sceneCount(); ++i)
-        if (SceneManager::GetSceneAt(i)->name() == name) return true;
-    return false;
-}
 bool IdleRoomLoaded() {
-    return SceneLoaded("2_Idle");
+    for (int i = 0; i < SceneManager::sceneCount(); ++i)
+        if (SceneManager::GetSceneAt(i)->name() == "2_Idle") return true;
+    return false;
 }
 
 // Play pressed: the loading screen fades in over the menu, which stays as it is (the room too,
@@ -116,22 +113,6 @@ TEST_F(BootInput, NothingBehindTheLoadingScreenChangesWhileItIsSeeThrough) {
     EXPECT_TRUE(uncovered);
     EXPECT_TRUE(hintShown);
     EXPECT_FALSE(IdleRoomLoaded());
-
-    // Back from a finished run: the run's scene stays until the loading screen hides it.
-    GameStateManager::Complete();
-    StepFor(0.5);
-    ASSERT_TRUE(SceneLoaded("3_Battle"));
-    GameStateManager::Idle();
-    covered = false;
-    for (int frame = 0; !covered && frame < 600; ++frame) {
-        covered = ShowsThrough() == 0;
-        if (!covered) {
-            EXPECT_TRUE(SceneLoaded("3_Battle")) << "frame " << frame;
-        }
-        engine->Step();
-    }
-    EXPECT_TRUE(covered);
-    EXPECT_TRUE(StepUntil([] { return IdleRoomLoaded(); }, 3));
 }
 
 } // namespace

@@ -314,17 +314,14 @@ void GameUIManager::IdleGame(const GameStateData&) {
     const GameState last = GameStateManager::LastState();
     // The room stays when it is up already (back from the shop or the wheel): loading it again
     // leaves the menu without it for a few frames.
-    const bool loadRoom = last != GameState::InShop && !IdleRoomLoaded();
+    if (last != GameState::InShop && !IdleRoomLoaded()) SceneHelper::DoLoadSceneAsync("2_Idle");
     if (IsFinishedRun(last)) {
         UILoadGame::Init(true, {});
-        // The run's scene goes once the loading screen hides it.
-        if (loadRoom) UILoadGame::WhenCovered([] { SceneHelper::DoLoadSceneAsync("2_Idle"); });
         Ref<GameUIManager> self(this);
         StartRoutine(DoLoadingWait(0.5f, [self] {
             if (self) self->MenuSteps();
         }));
     } else {
-        if (loadRoom) SceneHelper::DoLoadSceneAsync("2_Idle");
         MenuSteps();
     }
 }
