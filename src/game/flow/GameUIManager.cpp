@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/routine/Wait.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/time/SystemClock.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Shortcuts.h"
@@ -61,6 +62,12 @@ void KeysNavigateButtons(bool on) {
     if (!on) events->SetSelectedGameObject(nullptr);
 }
 
+bool IdleRoomLoaded() {
+    for (int i = 0; i < SceneManager::sceneCount(); ++i)
+        if (Scene* scene = SceneManager::GetSceneAt(i); scene && scene->name() == "2_Idle") return true;
+    return false;
+}
+
 bool IsFinishedRun(GameState state) {
     return state == GameState::Complete || state == GameState::GameOver || state == GameState::Next;
 }
@@ -78,6 +85,7 @@ void GameUIManager::Awake() {
     startLoadTime = SystemClock::Now();
     startRealtime_ = Time::realtimeSinceStartup();
     ShowSplash();
+    UIMainScreen::whenCovered = [](Action action) { UILoadGame::WhenCovered(std::move(action)); };
     dataLoaded_ = DataManager::OnLoaded.Subscribe(LoadedDelegate(this, &GameUIManager::OnDataLoaded));
 }
 
@@ -101,6 +109,7 @@ void GameUIManager::OnDisable() {
 void GameUIManager::OnDestroy() {
     GameManagerBase::OnDestroy();
     dataLoaded_.Reset();
+    if (instance.get() == this || !instance) UIMainScreen::whenCovered = nullptr;
     Tween::Kill(static_cast<const void*>(this));
 }
 
@@ -133,6 +142,9 @@ void GameUIManager::LogLoadTime() const {
 
 void GameUIManager::ShowSplash() {
     if (!splashScreen) return;
+    // Back up, it covers the screen again, input too.
+    if (CanvasGroup* group = splashScreen->gameObject().GetComponent<CanvasGroup>())
+        group->blocksRaycasts = true;
     splashScreen->gameObject().SetActive(true);
     splashShown_ = true;
 }
@@ -140,8 +152,12 @@ void GameUIManager::ShowSplash() {
 void GameUIManager::HideSplash() {
     UIAnimation* splash = splashScreen.get();
     if (!splash) return;
-    // The menu under it takes input from the moment the splash starts to leave.
-    if (CanvasGroup* group = splash->gameObject().GetComponent<CanvasGroup>()) group->blocksRaycasts = false;
+    // The menu under it takes input from the moment the splash starts to leave. Shown by
+    // activation, the splash has no group yet: the one made here is the one its fade uses.
+    GameObject& obj = splash->gameObject();
+    CanvasGroup* group = obj.GetComponent<CanvasGroup>();
+    if (!group) group = obj.AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
     // Shown by activation rather than through its animation, the splash still fades out.
     if (splash->Status() == UIAnimStatus::IsHide) {
         if (splash->gameObject().activeSelf()) splash->Play(splash->animationOut);
@@ -296,7 +312,9 @@ void GameUIManager::LoadMain(const GameStateData&) {}
 void GameUIManager::IdleGame(const GameStateData&) {
     KeysNavigateButtons(true);
     const GameState last = GameStateManager::LastState();
-    if (last != GameState::InShop) SceneHelper::DoLoadSceneAsync("2_Idle");
+    // The room stays when it is up already (back from the shop or the wheel): loading it again
+    // leaves the menu without it for a few frames.
+    if (last != GameState::InShop && !IdleRoomLoaded()) SceneHelper::DoLoadSceneAsync("2_Idle");
     if (IsFinishedRun(last)) {
         UILoadGame::Init(true, {});
         Ref<GameUIManager> self(this);
@@ -341,6 +359,11 @@ void GameUIManager::LuckyWheel(const GameStateData&) {
 void GameUIManager::LoadGame(const GameStateData&) {
     Time::timeScale(1);
     LoadGameContent::PrepairDataToPlay();
+    // The menu goes once the loading screen covers it, long before that screen fades out.
+    Ref<GameUIManager> self(this);
+    UILoadGame::WhenCovered([self] {
+        if (self && GameStateManager::CurrentState() != GameState::Idle) HideScreen(self->mainScreen);
+    });
 }
 
 void GameUIManager::InitGame(const GameStateData&) {
@@ -352,13 +375,23 @@ void GameUIManager::InitGame(const GameStateData&) {
 }
 
 void GameUIManager::ReadyGame(const GameStateData&) {
-    Ref<GameUIManager> self(this);
-    StartRoutine(DoLoadingWait(0, [self] {
-        if (!self) return;
-        HideScreen(self->mainScreen);
-        ShowScreen(self->inGameScreen);
-        HideScreen(self->coinScreen);
-    }));
+    StartRoutine(DoReadyBehindLoading());
+}
+
+// The run's screens come while the loading screen still covers the menu; it fades out once the
+// menu is gone, so the menu never shows through that fade.
+Routine GameUIManager::DoReadyBehindLoading() {
+    while (UILoadGame::currentProcess < 1) {
+        UILoadGame::Process(0, 1, -1, "");
+        co_await Wait::NextFrame();
+    }
+    HideScreen(mainScreen);
+    ShowScreen(inGameScreen);
+    HideScreen(coinScreen);
+    const double end = Time::unscaledTime() + 1;
+    while (mainScreen && mainScreen->Status() != UIAnimStatus::IsHide && Time::unscaledTime() < end)
+        co_await Wait::NextFrame();
+    UILoadGame::Hide();
 }
 
 void GameUIManager::PlayGame(const GameStateData&) {

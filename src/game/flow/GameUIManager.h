@@ -86,6 +86,7 @@ class GameUIManager : public GameManagerBase<GameUIManager> {
   private:
     Routine DoBoot();
     Routine DoLoadingWait(float delay, Action onDone);
+    Routine DoReadyBehindLoading();
     Routine DoAutoPlay();
     Routine DoRevive();
     Routine DoWatchUpdateDialog();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/routine/Wait.h"
+#include "engine/time/Time.h"
 #include "game/audio/MusicManager.h"
 #include "game/core/GameStateManager.h"
 #include "game/flow/SceneHelper.h"
@@ -34,6 +35,10 @@ Routine LoadGameContent::DoPrepairDataToPlay() {
         co_await Wait::NextFrame();
     }
     MusicManager::Stop({}, false, 0.25f);
+    // The room goes only once the loading screen hides it.
+    const double coverBy = Time::unscaledTime() + 1;
+    while (!UILoadGame::Covers() && UILoadGame::instance && Time::unscaledTime() < coverBy)
+        co_await Wait::NextFrame();
     co_await SceneHelper::DoLoadScene("3_Battle");
     while (!SceneHelper::isLoaded())
         co_await Wait::NextFrame();

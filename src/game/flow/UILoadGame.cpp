@@ -13,11 +13,14 @@
 
 void UILoadGame::Awake() {
     RegisterInstance();
+    // What an earlier screen was asked to run belongs to an earlier run of the game.
+    whenCovered_.clear();
 }
 
 void UILoadGame::Init(bool show, Action actionOnDone) {
     UILoadGame* self = instance.get();
     if (!show) {
+        RunCovered();
         if (self && self->anim)
             self->anim->Hide(std::move(actionOnDone));
         else if (actionOnDone)
@@ -27,10 +30,38 @@ void UILoadGame::Init(bool show, Action actionOnDone) {
     if (self) Tweens::DOScale(self->transform(), 1.0f, 0.25f);
     ResetView();
     if (self && self->anim) {
-        self->anim->Show(Action{}, std::move(actionOnDone));
-    } else if (actionOnDone) {
-        actionOnDone();
+        self->anim->Show(Action{}, [done = std::move(actionOnDone)] {
+            RunCovered();
+            if (done) done();
+        });
+    } else {
+        RunCovered();
+        if (actionOnDone) actionOnDone();
     }
+}
+
+bool UILoadGame::Covers() {
+    UILoadGame* self = instance.get();
+    return self && self->anim && self->gameObject().activeInHierarchy() &&
+           self->anim->Status() == UIAnimStatus::IsShow;
+}
+
+void UILoadGame::WhenCovered(Action action) {
+    if (!action) return;
+    UILoadGame* self = instance.get();
+    if (!self || !self->anim || Covers()) {
+        action();
+        return;
+    }
+    whenCovered_.push_back(std::move(action));
+}
+
+void UILoadGame::RunCovered() {
+    // Taken first: an action may ask for more.
+    std::vector<Action> actions = std::move(whenCovered_);
+    whenCovered_.clear();
+    for (Action& action : actions)
+        if (action) action();
 }
 
 void UILoadGame::ResetView() {
@@ -67,6 +98,7 @@ void UILoadGame::Status(const std::string& status) {
 }
 
 void UILoadGame::Hide() {
+    RunCovered();
     UILoadGame* self = instance.get();
     if (self && self->anim) self->anim->Hide();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -33,6 +34,12 @@ class UILoadGame : public Component, public SingleInstance<UILoadGame> {
     static void Process(float start, float end, float process, const std::string& status);
     static void Hide();
     static void ResetView();
+    // True while the screen is fully shown, hiding everything behind it.
+    static bool Covers();
+    // Runs `action` once the screen covers everything behind it: at once when it already does
+    // or there is no screen to wait for, else when its show completes. A hide before that runs
+    // it then, so nothing asked for is lost.
+    static void WhenCovered(Action action);
     static void Status(const std::string& status);
 
     // The automatic step of one Process(…, -1, …) call.
@@ -40,4 +47,8 @@ class UILoadGame : public Component, public SingleInstance<UILoadGame> {
 
   protected:
     void Awake() override;
+
+  private:
+    static void RunCovered();
+    static inline std::vector<Action> whenCovered_;
 };

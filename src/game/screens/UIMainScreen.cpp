@@ -44,9 +44,17 @@ void UIMainScreen::Ins_BtnPlayClick() {
     if (GameStateManager::CurrentState() != GameState::Idle) return;
     UserData* user = DataManager::UserData();
     if (tutorial) {
-        if (user && user->TotalTimePlay() <= 1)
-            tutorial->Show();
-        else
+        if (user && user->TotalTimePlay() <= 1) {
+            // Once the loading screen hides the menu: it would show through its fade.
+            Ref<UIAnimation> hint = tutorial;
+            auto show = [hint] {
+                if (hint) hint->Show();
+            };
+            if (whenCovered)
+                whenCovered(show);
+            else
+                show();
+        } else
             tutorial->Hide();
     }
     if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnRestartGame>();

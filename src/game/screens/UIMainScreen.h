@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
@@ -20,6 +21,10 @@ class UIMainScreen : public Component, public SingleInstance<UIMainScreen> {
     // which waits for it to be acknowledged.
     Ref<UIAnimation> tutorial;
     int highLightTrigger = 0;
+
+    // Runs an action once the loading screen covers the menu; the screen flow fills it. Empty:
+    // at once.
+    static inline std::function<void(Action)> whenCovered;
 
     UIAnimStatus Status() const;
     void Show(Action onStart = {}, Action onCompleted = {});
