@@ -42,7 +42,7 @@ struct RecentLines {
 RecentLines g_lines;
 
 char g_folder[kFolderBytes];
-size_t g_folderLength = 0; // 0: the folder's path did not fit; reports go to stderr
+size_t g_folderLength = 0;   // 0: the folder's path did not fit; reports go to stderr
 char g_header[kHeaderBytes]; // version, build and executable, preformatted
 size_t g_headerLength = 0;
 std::atomic<bool> g_fatalExceptions{false};
@@ -85,8 +85,7 @@ void RememberLine(LogLevel level, std::string_view text) {
 
 // A buffered writer on a file descriptor; over none (-1) it only fills its buffer and notes an
 // overflow.
-template <size_t Bytes>
-struct Writer {
+template <size_t Bytes> struct Writer {
     int fd;
     char buf[Bytes];
     size_t n = 0;
@@ -344,9 +343,16 @@ std::string DescribeCurrentException() {
         if (g_previousTerminate != nullptr) g_previousTerminate();
         std::abort();
     }
-    const std::string text = DescribeCurrentException();
+    // Out of memory may be why we are here: then the report says so without the text.
+    std::string text;
+    const char* reason = "an exception whose text could not be read";
+    try {
+        text = DescribeCurrentException();
+        reason = text.c_str();
+    } catch (...) {
+    }
     if (!g_reporting.exchange(true))
-        Report(0, nullptr, text.c_str());
+        Report(0, nullptr, reason);
     else
         WaitForOtherReport();
     // Already reported: the abort must not write a second one.
@@ -492,7 +498,8 @@ std::optional<CrashReport::Summary> FileCrashReporter::TakeUnreportedCrash() {
 void FileCrashReporter::Announce() {
     std::vector<std::string> reports = CrashReport::ListReports(dataFolder_);
     if (reports.empty()) return;
-    const std::string announcedPath = (std::filesystem::path(dataFolder_) / CrashReport::AnnouncedFileName).string();
+    const std::string announcedPath =
+        (std::filesystem::path(dataFolder_) / CrashReport::AnnouncedFileName).string();
     std::set<std::string> announced;
     {
         std::string bytes;
@@ -513,7 +520,8 @@ void FileCrashReporter::Announce() {
     bool changed = fresh > 0;
     if (fresh > 0) {
         CrashReport::Summary summary = CrashReport::ReadReport(newest);
-        std::string line = "[CrashReport] The previous run crashed (" + summary.reason + "); report: " + newest;
+        std::string line =
+            "[CrashReport] The previous run crashed (" + summary.reason + "); report: " + newest;
         if (fresh > 1) line += " (and " + std::to_string(fresh - 1) + " earlier)";
         Log::Warning(line);
         std::lock_guard<std::mutex> hold(lock_);

@@ -6,15 +6,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <vector>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "crash_report_child.h"
 #include "services/CrashReport.h"
 #include "support/engine_fixture.h"
-#include "crash_report_child.h"
 
 namespace {
 

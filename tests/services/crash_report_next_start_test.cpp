@@ -35,7 +35,8 @@ TEST(CrashReportNextStart, TheNextStartReportsACrashOnceNotTwice) {
     LogCapture log;
     {
         FileCrashReporter start(dir.path());
-        EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string(kAnnounced) + " (SIGSEGV (11)); report: " + reports[0]));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                                 std::string(kAnnounced) + " (SIGSEGV (11)); report: " + reports[0]));
         auto summary = start.TakeUnreportedCrash();
         ASSERT_TRUE(summary);
         EXPECT_EQ(summary->file, reports[0]);
@@ -72,8 +73,8 @@ TEST(CrashReportNextStart, TheNextStartReportsACrashOnceNotTwice) {
 TEST(CrashReportNextStart, OnlyTheLastFewReportsAreKept) {
     TempDir dir;
     const std::vector<std::string> names = {
-        "crash-20251103T101500Z.txt", "crash-20260101T000000Z.txt", "crash-20260101T000000Z-2.txt",
-        "crash-20260304T120000Z.txt", "crash-20260304T120000Z-3.txt", "crash-20261201T080000Z.txt",
+        "crash-20251103T101500Z.txt",   "crash-20260101T000000Z.txt",   "crash-20260101T000000Z-2.txt",
+        "crash-20260304T120000Z.txt",   "crash-20260304T120000Z-3.txt", "crash-20261201T080000Z.txt",
         "crash-20261201T080000Z-2.txt",
     };
     for (const auto& name : names)
@@ -96,7 +97,8 @@ TEST(CrashReportNextStart, OnlyTheLastFewReportsAreKept) {
     ASSERT_TRUE(summary);
     EXPECT_EQ(fs::path(summary->file).filename(), "crash-20261201T080000Z-2.txt");
     EXPECT_EQ(summary->signal, SIGBUS);
-    EXPECT_EQ(CrashReport::ReadReport(dir.path() + "/crash-20260304T120000Z-3.txt").reason, "unreadable report");
+    EXPECT_EQ(CrashReport::ReadReport(dir.path() + "/crash-20260304T120000Z-3.txt").reason,
+              "unreadable report");
 
     FileCrashReporter again(dir.path());
     EXPECT_FALSE(again.TakeUnreportedCrash());
