@@ -302,8 +302,8 @@ void WaitForOtherReport() {
 }
 
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
-    // Reset to the default on entry and every fatal signal is blocked meanwhile, so a second fault
-    // in this thread ends the run at once instead of coming back here.
+    // Every fatal signal is blocked in here, so a second fault in this thread ends the run at once
+    // instead of coming back. A fault in another thread comes here and waits for this report.
     if (!g_reporting.exchange(true))
         Report(sig, info != nullptr ? info->si_addr : nullptr, nullptr);
     else
@@ -418,7 +418,8 @@ void InstallHandlers(const std::string& dataFolder, const std::string& version, 
 
     struct sigaction action {};
     action.sa_sigaction = OnFatalSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    // Not reset on entry: a second thread's fault would then end the run mid-report.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int sig : kFatalSignals)
         sigaddset(&action.sa_mask, sig);

@@ -2,6 +2,7 @@
 // its signal.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crash_report_child.h"
@@ -151,6 +153,27 @@ TEST(CrashReportFault, AReportNeverReplacesAnother) {
         if (path.find("Z-2.txt") != std::string::npos) numbered.push_back(path);
     ASSERT_EQ(numbered.size(), 1u);
     EXPECT_NE(ReadText(numbered[0]).find("\nsignal: SIGSEGV (11)\n"), std::string::npos);
+}
+
+TEST(CrashReportFault, FaultsInTwoThreadsAtOnceLeaveOneWholeReport) {
+    TempDir dir;
+    const ChildEnd end = RunChild(dir.path(), [] {
+        // Both fault within microseconds; a report takes milliseconds.
+        static std::atomic<int> ready{0};
+        auto fault = [] {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            raise(SIGSEGV);
+        };
+        std::thread other(fault);
+        fault();
+        other.join();
+    });
+    EXPECT_TRUE(end.DiedOf(SIGSEGV)) << Describe(end);
+    const auto reports = CrashReport::ListReports(dir.path());
+    ASSERT_EQ(reports.size(), 1u) << Describe(end);
+    EXPECT_NE(ReadText(reports[0]).find("\nend of report\n"), std::string::npos);
 }
 
 } // namespace
