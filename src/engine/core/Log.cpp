@@ -9,6 +9,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::vector<LogCapture*> captures;
+    std::vector<Log::Listener> listeners;
     LogLevel consoleLevel = LogLevel::Log;
     bool consoleEnabled = true;
     std::ofstream file;
@@ -60,6 +61,20 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
     for (auto* c : s.captures)
         c->Add(level, text);
+    for (auto listener : s.listeners)
+        listener(level, text);
+}
+
+void Log::AddListener(Listener listener) {
+    std::lock_guard lock(State().mutex);
+    auto& v = State().listeners;
+    if (listener && std::find(v.begin(), v.end(), listener) == v.end()) v.push_back(listener);
+}
+
+void Log::RemoveListener(Listener listener) {
+    std::lock_guard lock(State().mutex);
+    auto& v = State().listeners;
+    v.erase(std::remove(v.begin(), v.end(), listener), v.end());
 }
 
 void Log::SetConsoleLevel(LogLevel level) {

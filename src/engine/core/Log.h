@@ -30,6 +30,12 @@ class Log {
     static void OpenFile(const std::string& path, size_t maxBytes = 1 << 20);
     static void CloseFile();
     static const char* LevelName(LogLevel level);
+
+    // Sees every line, in the order written, under the log's lock: keep it short and never log
+    // from it. Adding one twice keeps one.
+    using Listener = void (*)(LogLevel level, std::string_view text);
+    static void AddListener(Listener listener);
+    static void RemoveListener(Listener listener);
 };
 
 // Collects every line written while it lives (nested captures each see all lines).
