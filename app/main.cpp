@@ -12,6 +12,7 @@
 #include "game/data/DataServices.h"
 #include "game/ui/manager/UIManager.h"
 #include "services/CloudSetup.h"
+#include "services/CrashReport.h"
 #include "services/RemoteConfig.h"
 
 namespace {
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) Application::persistentDataPath(options.dataDir);
     const std::string folder = Application::persistentDataPath();
     if (auto line = PrepareDataFolder(folder); !line.empty()) return Refuse(line);
+    CrashReport::InstallHandlers(folder, Application::version(), UIManager::BundleVersion());
     if (!options.report.empty())
         if (auto line = CheckOutputTarget("--report", options.report); !line.empty()) return Refuse(line);
     for (const auto& shot : options.screenshots)

@@ -23,8 +23,23 @@
 #include "game/data/GameConfig.h"
 #include "game/data/UserData.h"
 #include "game/ui/debug/DebugMode.h"
+#include "services/CloudServices.h"
+#include "services/CrashReport.h"
 
 namespace {
+
+// A crash of the previous run, found by the crash reporter at start, goes out once analytics is
+// on. Numbers only: the report itself stays in the data folder.
+void ReportPreviousCrash() {
+    auto reporter = std::dynamic_pointer_cast<FileCrashReporter>(CloudServices::Current().crashReporter);
+    if (!reporter) return;
+    if (auto crash = reporter->TakeUnreportedCrash()) {
+        int64_t build = 0;
+        std::from_chars(crash->build.data(), crash->build.data() + crash->build.size(), build);
+        const FirebaseParams params{{"signal", int64_t{crash->signal}}, {"build", build}};
+        FirebaseManager::LogEvent("app_crash", params);
+    }
+}
 
 uint64_t& Session() {
     static uint64_t session = 0;
@@ -450,6 +465,7 @@ Routine FirebaseManager::DoCheckStatus(RemoteConfig remoteDefaultConfig, float t
         analytics->SetCollectionEnabled(true);
         AnalyticStatus = FirebaseStatus::Initialized;
         Log::Info("[Firebase] Analytics Initialized");
+        ReportPreviousCrash();
     } catch (const std::exception& e) {
         Log::Error(ErrorLine("[Firebase] Analytics Initialized ", e));
         AnalyticStatus = FirebaseStatus::UnkownError;
