@@ -1,5 +1,8 @@
 #include "content/root/RootContent.h"
 
+#include <memory>
+#include <string>
+
 #include "content/root/RootMusic.h"
 #include "content/root/RootScreens.h"
 #include "content/root/UiKit.h"
@@ -28,12 +31,27 @@
 #include "game/ui/anim/UIAnimManager.h"
 #include "game/ui/localization/LocalizedManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ui/widgets/LocalizedOr.h"
 #include "game/ui/widgets/UIToggle.h"
+#include "services/AdSdk.h"
+#include "services/HouseAdNetwork.h"
 
 namespace {
 
 // The root canvas draws over the menu room ("2_Idle" draws at 0).
 constexpr int kRootCanvasOrder = 10;
+
+// The game's own ad network, unless one is installed already (a test's, or one kept from an
+// earlier runtime with the ads it had loaded).
+void InstallHouseAds() {
+    if (AdSdk::Current()) return;
+    HouseAdSettings settings;
+    settings.storeUrl = UIManager::shareUrl;
+    settings.text = [](const std::string& key, const std::string& english) {
+        return LocalizedOr(key, english);
+    };
+    AdSdk::Install(std::make_unique<HouseAdNetwork>(std::move(settings)));
+}
 
 template <class T> T* Manager(GameObject* parent, const char* name) {
     return GameObject::Create(name, parent)->AddComponent<T>();
@@ -135,6 +153,7 @@ void BuildFlow(const Screens& s) {
 
 void RegisterRootContent() {
     SceneManager::RegisterBuilder("Root", [](Scene&) {
+        InstallHouseAds();
         BuildManagers();
         Screens screens = BuildCanvas();
         WireSettings(screens);
