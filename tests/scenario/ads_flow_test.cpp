@@ -63,8 +63,8 @@ class AdsFlowGame : public GameFlow {
         engine->StepSeconds(1);
         LoseLastLife(12);
         ASSERT_TRUE(StepUntilState(GameState::GameOver, 3));
-        ASSERT_TRUE(StepUntil(
-            [this] { return Result().continueButton->gameObject().activeInHierarchy(); }, 5));
+        ASSERT_TRUE(
+            StepUntil([this] { return Result().continueButton->gameObject().activeInHierarchy(); }, 5));
     }
     // A won level's result with its x5 button up, worth 5 x 1000 coins.
     void ReachWin() {
