@@ -83,4 +83,23 @@ TEST_F(AdsCards, APopupUnderACardLeavesTheBackKeyToTheCard) {
     EXPECT_TRUE(StepUntil([] { return PopupMes::Status() == UIAnimStatus::IsHide; }, 2));
 }
 
+TEST_F(AdsCards, TheBannerShowsUnderTheMenuAndNotInPlay) {
+    Boot();
+    ASSERT_TRUE(StepUntil([this] { return houseAds->bannerShown(); }, 3));
+    // The menu's buttons are out of the strip: Play still takes a click.
+    Shot("banner_main");
+    UIMainScreen* menu = Flow().mainScreen.get();
+    Button* play = nullptr;
+    for (Button* b : menu->gameObject().GetComponentsInChildren<Button>(true))
+        if (b->gameObject().name() == "PlayButton") play = b;
+    ASSERT_TRUE(ClickWhenReady([play] { return play; }));
+    ASSERT_TRUE(StepUntilState(GameState::Play, 5));
+    StepFor(0.5);
+    EXPECT_FALSE(houseAds->bannerShown());
+    Flow().inGameScreen->elapsedTime = 30;
+    EventDispatcher::Instance()->PostEvent<EventID::OnSetHeart>(0);
+    ASSERT_TRUE(StepUntilState(GameState::GameOver, 3));
+    EXPECT_TRUE(StepUntil([this] { return houseAds->bannerShown(); }, 2));
+}
+
 } // namespace

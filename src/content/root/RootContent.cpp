@@ -13,6 +13,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GestureSource.h"
 #include "engine/ui/Toggle.h"
+#include "game/ads/AdsBanner.h"
+#include "game/ads/AdsBannerFollower.h"
 #include "game/ads/AdsManager.h"
 #include "game/analytics/FirebaseManager.h"
 #include "game/analytics/GameStatisticsManager.h"
@@ -68,6 +70,7 @@ void BuildManagers() {
     Manager<FirebaseManager>(managers, "FirebaseManager");
     Manager<GameStatisticsManager>(managers, "GameStatisticsManager");
     Manager<AdsManager>(managers, "AdsManager");
+    Manager<AdsBannerFollower>(managers, "AdsBannerFollower");
     Manager<SceneHelper>(managers, "SceneHelper");
     Manager<LoadGameContent>(managers, "LoadGameContent");
     Manager<SaveNotice>(managers, "SaveNotice");
@@ -122,6 +125,10 @@ Screens BuildCanvas() {
     RootScreens::BuildPopup(canvas);
     RootScreens::BuildToast(canvas);
     RootScreens::BuildDebug(canvas);
+    // The banner shows at the bottom of the menu and the result, whose buttons move out of its
+    // strip; play has its arrows there and shows none.
+    for (Component* screen : {static_cast<Component*>(s.main), static_cast<Component*>(s.gameOver)})
+        if (screen) screen->gameObject().AddComponent<AdsBannerArea>();
     return s;
 }
 
