@@ -30,6 +30,8 @@
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/flow/GameUIManager.h"
+#include "services/AdSdk.h"
+#include "services/HouseAdNetwork.h"
 #include "support/engine_fixture.h"
 
 // Screenshots go to $STARFALL_SHOT_DIR when set (to look at them), else to the test's folder.
@@ -44,7 +46,27 @@ class GameFlow : public ::testing::Test {
     void TearDown() override {
         engine.reset();
         DataManager::Unload();
+        if (houseAds) AdSdk::Uninstall();
+        houseAds = nullptr;
     }
+
+    // A house ad network with quick loads, installed before Launch (the game keeps an installed
+    // one) and removed at the end of the test.
+    static HouseAdSettings QuickAdSettings() {
+        HouseAdSettings s;
+        s.loadSeconds = 0.2;
+        s.closeDelaySeconds = 0.5;
+        s.rewardSeconds = 2;
+        s.openUrl = [](const std::string&) { return true; };
+        return s;
+    }
+    HouseAdNetwork& InstallHouseAds(HouseAdSettings settings = QuickAdSettings()) {
+        auto owned = std::make_unique<HouseAdNetwork>(std::move(settings));
+        houseAds = owned.get();
+        AdSdk::Install(std::move(owned));
+        return *houseAds;
+    }
+    HouseAdNetwork* houseAds = nullptr;
 
     // Boots the game as `./play` does with the game's flags in `game`; `adjust` may change the
     // engine's options first. Without `render` nothing is drawn (long runs go faster); the UI

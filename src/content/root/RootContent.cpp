@@ -1,5 +1,8 @@
 #include "content/root/RootContent.h"
 
+#include <memory>
+#include <string>
+
 #include "content/root/RootMusic.h"
 #include "content/root/RootScreens.h"
 #include "content/root/RootWheel.h"
@@ -11,6 +14,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GestureSource.h"
 #include "engine/ui/Toggle.h"
+#include "game/ads/AdsBanner.h"
+#include "game/ads/AdsBannerFollower.h"
 #include "game/ads/AdsManager.h"
 #include "game/analytics/FirebaseManager.h"
 #include "game/analytics/GameStatisticsManager.h"
@@ -29,12 +34,27 @@
 #include "game/ui/anim/UIAnimManager.h"
 #include "game/ui/localization/LocalizedManager.h"
 #include "game/ui/manager/UIManager.h"
+#include "game/ui/widgets/LocalizedOr.h"
 #include "game/ui/widgets/UIToggle.h"
+#include "services/AdSdk.h"
+#include "services/HouseAdNetwork.h"
 
 namespace {
 
 // The root canvas draws over the menu room ("2_Idle" draws at 0).
 constexpr int kRootCanvasOrder = 10;
+
+// The game's own ad network, unless one is installed already (a test's, or one kept from an
+// earlier runtime with the ads it had loaded).
+void InstallHouseAds() {
+    if (AdSdk::Current()) return;
+    HouseAdSettings settings;
+    settings.storeUrl = UIManager::shareUrl;
+    settings.text = [](const std::string& key, const std::string& english) {
+        return LocalizedOr(key, english);
+    };
+    AdSdk::Install(std::make_unique<HouseAdNetwork>(std::move(settings)));
+}
 
 template <class T> T* Manager(GameObject* parent, const char* name) {
     return GameObject::Create(name, parent)->AddComponent<T>();
@@ -51,6 +71,7 @@ void BuildManagers() {
     Manager<FirebaseManager>(managers, "FirebaseManager");
     Manager<GameStatisticsManager>(managers, "GameStatisticsManager");
     Manager<AdsManager>(managers, "AdsManager");
+    Manager<AdsBannerFollower>(managers, "AdsBannerFollower");
     Manager<SceneHelper>(managers, "SceneHelper");
     Manager<LoadGameContent>(managers, "LoadGameContent");
     Manager<SaveNotice>(managers, "SaveNotice");
@@ -105,6 +126,10 @@ Screens BuildCanvas() {
     RootScreens::BuildPopup(canvas);
     RootScreens::BuildToast(canvas);
     RootScreens::BuildDebug(canvas);
+    // The banner shows at the bottom of the menu and the result, whose buttons move out of its
+    // strip; play has its arrows there and shows none.
+    for (Component* screen : {static_cast<Component*>(s.main), static_cast<Component*>(s.gameOver)})
+        if (screen) screen->gameObject().AddComponent<AdsBannerArea>();
     return s;
 }
 
@@ -136,6 +161,7 @@ void BuildFlow(const Screens& s) {
 
 void RegisterRootContent() {
     SceneManager::RegisterBuilder("Root", [](Scene&) {
+        InstallHouseAds();
         BuildManagers();
         Screens screens = BuildCanvas();
         WireSettings(screens);

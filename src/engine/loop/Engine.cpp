@@ -111,6 +111,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     if (options_.writeLogFile) Log::OpenFile(Application::persistentDataPath() + "/" + options_.logFileName);
     Random::InitState(options_.hasSeed ? options_.seed : 20261223);
     Application::offline(options_.offline);
+    // A headless run has no one to look at a browser.
+    if (options_.headless) Application::openUrlsForReal(false);
     screenshotTaken_.assign(options_.screenshots.size(), false);
 }
 

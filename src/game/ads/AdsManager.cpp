@@ -519,7 +519,12 @@ void AdsManager::ShowNotice(AdEvent adEvent) {
         UIToast::ShowNotice(LocalizedOr("ui_ads_noInternet", "Please check your internet connection...!"));
         break;
     case AdEvent::ShowNotAvailable:
-        UIToast::ShowNotice(LocalizedOr("ui_ads_notReady", "Video not ready, please try again...!"));
+        // Nothing loads without a connection: trying again would not help.
+        if (!IsConnected())
+            UIToast::ShowNotice(
+                LocalizedOr("ui_ads_noInternet", "Please check your internet connection...!"));
+        else
+            UIToast::ShowNotice(LocalizedOr("ui_ads_notReady", "Video not ready, please try again...!"));
         break;
     case AdEvent::Exception:
         UIToast::ShowNotice(LocalizedOr("ui_ads_somethingWrong", "Something wrong, please try again...!"));

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UIGeometry.h"
 #include "engine/ui/UISystem.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/GameOptions.h"
 #include "game/core/GameStateManager.h"
 #include "game/flow/GameUIManager.h"
@@ -26,6 +27,8 @@
 #include "game/screens/UIPause.h"
 #include "game/ui/anim/UIAnimation.h"
 #include "game/ui/toast/PopupMes.h"
+#include "services/AdSdk.h"
+#include "services/HouseAdNetwork.h"
 
 namespace {
 
@@ -64,6 +67,16 @@ bool Visible(const UIAnimation* anim) {
 
 GameUIManager* Flow() {
     return GameUIManager::instance.get();
+}
+
+HouseAdNetwork* HouseAds() {
+    return dynamic_cast<HouseAdNetwork*>(AdSdk::Current());
+}
+
+// A button of the ad card, by its name; none while it is not on screen.
+Button* CardButton(const char* name) {
+    GameObject* obj = GameObject::Find(name);
+    return obj && obj->activeInHierarchy() ? obj->GetComponent<Button>() : nullptr;
 }
 
 } // namespace
@@ -149,6 +162,13 @@ void AutoPlayer::Act(GameState state, double now) {
         if (state != GameState::Play) HoldDirection(0);
         if (state == GameState::Play) nextPauseAt_ = now + Uniform(pauseEveryMin, pauseEveryMax);
         if (state == GameState::GameOver) goHome_ = Uniform(0, 1) > restartChance;
+        if (state == GameState::GameOver || state == GameState::Complete)
+            takeOffer_ = Uniform(0, 1) < watchOfferChance;
+    }
+    // An ad takes the whole screen: nothing under it can be pressed.
+    if (WatchAd(now)) {
+        HoldDirection(0);
+        return;
     }
     if (state == GameState::Play) Steer(now);
     if (now < readyAt_) return;
@@ -190,20 +210,64 @@ void AutoPlayer::Act(GameState state, double now) {
         break;
     case GameState::GameOver:
         if (UIGameOver* result = flow ? flow->gameOverScreen.get() : nullptr) {
+            Button* revive = result->continueButton.get();
+            if (takeOffer_ && revive && revive->gameObject().activeInHierarchy()) {
+                clicked = Click(revive);
+                // Asked once: a revival that did not come is not asked for again.
+                if (clicked) takeOffer_ = false;
+                break;
+            }
             Button* home = goHome_ ? FindButton(result, "home") : nullptr;
             clicked =
                 Click(home && home->gameObject().activeInHierarchy() ? home : result->restartButton.get());
         }
         break;
     case GameState::Complete:
-        if (UIGameOver* result = flow ? flow->gameOverScreen.get() : nullptr)
+        if (UIGameOver* result = flow ? flow->gameOverScreen.get() : nullptr) {
+            Button* x5 = result->x5Button.get();
+            if (takeOffer_ && x5 && x5->gameObject().activeInHierarchy()) {
+                clicked = Click(x5);
+                if (clicked) takeOffer_ = false;
+                break;
+            }
             clicked = Click(result->backOrNextButton.get());
+        }
         break;
     default:
         break;
     }
     // Nothing happened yet? Look again in a moment, as a person would.
     if (clicked) readyAt_ = now + 1.0;
+}
+
+bool AutoPlayer::WatchAd(double now) {
+    HouseAdNetwork* ads = HouseAds();
+    if (!ads || !ads->showing()) {
+        watching_ = false;
+        return false;
+    }
+    if (!watching_) {
+        watching_ = true;
+        const bool rewarded = AdsManager::LastAdType == AdType::Reward;
+        if (rewarded) ++rewardedCards_;
+        giveUp_ = rewarded && giveUpEvery > 0 && rewardedCards_ % giveUpEvery == 2 % giveUpEvery;
+        // To the end: past a rewarded countdown, or until an interstitial's close comes.
+        const double watch = giveUp_    ? ads->settings().rewardSeconds * Uniform(0.2f, 0.4f)
+                             : rewarded ? ads->settings().rewardSeconds + Uniform(0.5f, 1.5f)
+                                        : ads->settings().closeDelaySeconds + Uniform(reactMin, reactMax);
+        closeAt_ = now + watch;
+        aimed_ = nullptr;
+    }
+    if (now < closeAt_) return true;
+    if (ads->questionShown()) {
+        if (Click(CardButton(giveUp_ ? "HouseAdGiveUp" : "HouseAdKeepWatching"))) {
+            // Kept watching: the countdown goes on, and the close comes after it.
+            if (!giveUp_) closeAt_ = now + ads->settings().rewardSeconds;
+        }
+        return true;
+    }
+    if (ads->closeShown()) Click(CardButton("HouseAdClose"));
+    return true;
 }
 
 void AutoPlayer::Steer(double now) {

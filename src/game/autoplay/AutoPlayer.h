@@ -28,6 +28,10 @@ class AutoPlayer : public Component {
     float pauseLengthMin = 1, pauseLengthMax = 2.5f;
     // Share of results answered with a restart rather than the way home.
     float restartChance = 0.7f;
+    // Share of offered rewarded ads (x5 coins, a revival) taken; every giveUpEvery-th rewarded ad
+    // is closed early and its reward given up, the others (and interstitials) are watched through.
+    float watchOfferChance = 0.6f;
+    int giveUpEvery = 4;
     // Seconds a person takes to react to a new screen.
     float reactMin = 0.6f, reactMax = 1.6f;
     // Lapses of attention in play: how many a second, and how long each lasts. Without them the
@@ -49,6 +53,8 @@ class AutoPlayer : public Component {
     bool Click(Button* button);
     float Uniform(float lo, float hi);
     void ReactIn(double now);
+    // An ad card is up: watch it, usually to its end. True while one is.
+    bool WatchAd(double now);
 
     std::mt19937 rng_;
     GameState seenState_ = GameState::None;
@@ -58,8 +64,13 @@ class AutoPlayer : public Component {
     double lapseUntil_ = -1;  // the hand stays as it is until then
     bool releasePending_ = false;
     Vector2 releaseAt_{};
-    int held_ = 0;        // -1 left, 0 none, 1 right
-    bool goHome_ = false; // this result screen is answered with the way home
+    int held_ = 0;           // -1 left, 0 none, 1 right
+    bool goHome_ = false;    // this result screen is answered with the way home
+    bool takeOffer_ = false; // this result screen's rewarded offer is taken
+    bool watching_ = false;  // an ad card is up
+    bool giveUp_ = false;    // ... and this one is closed early
+    int rewardedCards_ = 0;  // rewarded ad cards seen
+    double closeAt_ = 0;     // when to press the card's close button
     bool injectWarned_ = false;
     Ref<Button> aimed_; // the button looked at last frame, and where it was
     Rect aimedRect_{};

@@ -8,6 +8,7 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
@@ -25,6 +26,9 @@ void PlayReport::Install(Engine& engine) {
         (*j)["levelsCompleted"] = stats->levelsCompleted;
         (*j)["bestSurvivalSeconds"] = stats->bestSurvivalSeconds;
         (*j)["totalSurvivalSeconds"] = stats->totalSurvivalSeconds;
+        (*j)["adsShown"] = stats->adsShown;
+        (*j)["adsRewarded"] = stats->adsRewarded;
+        (*j)["adsInterstitial"] = stats->adsInterstitial;
         const UserData* user = DataManager::UserData();
         (*j)["levelsWon"] = stats->levelsWon;
         (*j)["coins"] = user ? user->totalCoin() : 0;
@@ -37,6 +41,10 @@ void PlayReport::Install(Engine& engine) {
 void PlayReport::OnEnable() {
     subscriptions_.push_back(
         GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &PlayReport::OnGameStateChanged)));
+    subscriptions_.push_back(AdsManager::OnStateChanged.Subscribe(
+        {this, [this](AdType type, AdEvent event, const std::string& placement, const std::string& item) {
+             OnAdState(type, event, placement, item);
+         }}));
     auto* bus = EventDispatcher::Instance();
     if (!bus) return;
     subscriptions_.push_back(bus->Subscribe<EventID::OnRestartGame>(this, &PlayReport::OnRestartGame));
@@ -67,4 +75,14 @@ void PlayReport::OnSetScore(float survivalTime) {
 void PlayReport::OnCompleteLevel(std::optional<bool> sequenceRunning) {
     // The HUD's announcement has no payload; level play's own start and end posts carry a flag.
     if (!sequenceRunning.has_value()) ++stats->levelsCompleted;
+}
+
+void PlayReport::OnAdState(AdType type, AdEvent event, const std::string&, const std::string&) {
+    if (type != AdType::Reward && type != AdType::Inter) return;
+    if (event == AdEvent::ShowStart) ++stats->adsShown;
+    if (event != AdEvent::ShowSuccess) return;
+    if (type == AdType::Reward)
+        ++stats->adsRewarded;
+    else
+        ++stats->adsInterstitial;
 }

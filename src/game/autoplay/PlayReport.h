@@ -2,18 +2,21 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
+#include "game/ads/AdEvent.h"
+#include "game/ads/AdType.h"
 #include "game/core/GameState.h"
 #include "game/core/GameStateData.h"
 
 class Engine;
 
 // Counts what happened in the runs of this launch for the --report summary: runs started, deaths,
-// level targets reached, won levels, survival times, and at the end the coin balance, the saved
-// level, the number of saves and the final state.
+// level targets reached, won levels, survival times, the ads shown, rewarded and shown in full,
+// and at the end the coin balance, the saved level, the number of saves and the final state.
 class PlayReport : public Component {
   public:
     struct Stats {
@@ -23,6 +26,9 @@ class PlayReport : public Component {
         int64_t levelsWon = 0; // runs that ended in Complete
         double bestSurvivalSeconds = 0;
         double totalSurvivalSeconds = 0;
+        int64_t adsShown = 0;        // full-screen ads that came up
+        int64_t adsRewarded = 0;     // rewarded ads watched to their reward
+        int64_t adsInterstitial = 0; // interstitials shown in full
     };
 
     // Creates the counter in the persistent scene and adds its fields to the engine's report;
@@ -40,6 +46,7 @@ class PlayReport : public Component {
     void OnRestartGame();
     void OnSetScore(float survivalTime);
     void OnCompleteLevel(std::optional<bool> sequenceRunning);
+    void OnAdState(AdType type, AdEvent event, const std::string& placement, const std::string& item);
 
     std::vector<Subscription> subscriptions_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
 #include "game/ads/AdsManager.h"
 #include "game/data/DataManager.h"
@@ -18,11 +19,16 @@ void CoinManager::Awake() {
     RegisterInstance();
     dataLoaded_ =
         DataManager::OnLoaded.Subscribe(Delegate<void(::GameData*)>(this, &CoinManager::OnDataLoaded));
+    adClosed_ = AdsManager::OnStateChanged.Subscribe(
+        {this, [this](AdType type, AdEvent event, const std::string&, const std::string&) {
+             if (type == AdType::Reward && event == AdEvent::Close) adPending_ = false;
+         }});
 }
 
 // The balance event outlives scenes; a destroyed counter must not hear it again.
 void CoinManager::OnDestroy() {
     dataLoaded_.Reset();
+    adClosed_.Reset();
 }
 
 void CoinManager::OnDataLoaded(::GameData*) {
@@ -71,12 +77,22 @@ void CoinManager::Add(int32_t numb, Transform* fromTrans, Transform* toTrans) {
 }
 
 void CoinManager::GetByAds(Transform* transform, const std::string& placement, StatusAction status) {
+    // One coin advert at a time: taps while one is on its way ask for nothing more.
+    Ref<CoinManager> self = instance;
+    if (self && self->adPending_) {
+        Log::Info("[CoinManager] GetByAds: an advert is already on its way");
+        return;
+    }
+    if (self) self->adPending_ = true;
     Ref<Transform> from(transform);
     AdsManager::ShowVideoReward(
-        [from, status](AdEvent e, AdType) {
+        [self, from, status](AdEvent e, AdType) {
+            if (self) self->adPending_ = false;
             if (e == AdEvent::ShowSuccess) {
                 Add(CoinByAds(), from.get(), nullptr);
                 AdsManager::ShowNotice(AdEvent::ShowSuccess);
+                // Paid coins are kept at once.
+                DataManager::SaveInBackground();
             } else {
                 AdsManager::ShowNotice(e);
             }

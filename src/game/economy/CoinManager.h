@@ -48,5 +48,8 @@ class CoinManager : public Component, public SingleInstance<CoinManager> {
   private:
     void OnDataLoaded(::GameData* data);
 
-    Subscription dataLoaded_;
+    Subscription dataLoaded_, adClosed_;
+    // A coin advert is up. An early close answers no callback (a reward may still come), so the
+    // close ends the wait too.
+    bool adPending_ = false;
 };

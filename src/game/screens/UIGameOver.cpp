@@ -61,7 +61,15 @@ void UIGameOver::Start() {
     wire(continueButton, &UIGameOver::OnContinueClick);
 }
 
+void UIGameOver::OnEnable() {
+    adClosed_ = AdsManager::OnStateChanged.Subscribe(
+        {this, [this](AdType type, AdEvent event, const std::string&, const std::string&) {
+             if (type == AdType::Reward && event == AdEvent::Close) adPending_ = false;
+         }});
+}
+
 void UIGameOver::OnDisable() {
+    adClosed_.Reset();
     Tween::Kill(uiGameOverId);
     counting_ = false;
 }
@@ -144,6 +152,8 @@ void UIGameOver::ShowResult(bool isWin) {
     SetShown(continueButton, false);
     status_ = UIAnimStatus::IsAnimationShow;
     leaving_ = false;
+    adPending_ = false;
+    adPaid_ = false;
 
     Ref<UIAnimation> panel = isWin ? animWin : animLose;
     Ref<UIGameOver> self(this);
@@ -195,18 +205,27 @@ void UIGameOver::ShowWinButtons() {
     x5Button->onClick.Clear();
     Ref<UIGameOver> self(this);
     x5Button->onClick.Add({this, [self, bonus] {
+                               // One advert at a time, and one reward per result.
+                               if (!self || self->adPending_ || self->adPaid_ || self->leaving_) return;
+                               self->adPending_ = true;
                                AdsManager::ShowVideoReward(
                                    [self, bonus](AdEvent e, AdType) {
+                                       if (!self) return;
+                                       self->adPending_ = false;
                                        if (e != AdEvent::ShowSuccess) {
                                            AdsManager::ShowNotice(e);
                                            return;
                                        }
-                                       // The result pays once, however the player leaves it.
-                                       if (!self || self->leaving_) return;
+                                       if (self->adPaid_) return;
+                                       self->adPaid_ = true;
                                        Transform* from =
-                                           self && self->x5Button ? &self->x5Button->transform() : nullptr;
+                                           self->x5Button ? &self->x5Button->transform() : nullptr;
                                        CoinManager::Add(bonus, from, nullptr);
-                                       if (self) self->OnBackOrNextClick();
+                                       // A reward that comes after the player left is still kept.
+                                       if (self->leaving_)
+                                           DataManager::SaveInBackground();
+                                       else
+                                           self->OnBackOrNextClick();
                                    },
                                    "gameover_x_coin", "default");
                            }});
@@ -276,20 +295,30 @@ void UIGameOver::OnRestartClick() {
 }
 
 void UIGameOver::OnContinueClick() {
+    // One advert at a time; a revival is paid once and only while this loss is still on show.
+    if (adPending_ || adPaid_ || leaving_) return;
+    adPending_ = true;
     Ref<UIGameOver> self(this);
     AdsManager::ShowVideoReward(
         [self](AdEvent e, AdType) {
+            if (!self) return;
+            self->adPending_ = false;
             if (e != AdEvent::ShowSuccess) {
                 AdsManager::ShowNotice(e);
                 return;
             }
-            if (self) ++self->rebornCount;
+            if (self->adPaid_ || self->leaving_ || GameStateManager::CurrentState() != GameState::GameOver)
+                return;
+            self->adPaid_ = true;
+            ++self->rebornCount;
             GameStateManager::RebornContinue();
         },
         "gameover_continue", "default");
 }
 
 void UIGameOver::Ins_BackToHome() {
+    if (leaving_) return;
+    leaving_ = true;
     Hide([] {
         AdsManager::ShowInterstitial([](AdEvent, AdType) {}, "Pause_Home_GameOver", "default", false);
         GameStateManager::Idle();

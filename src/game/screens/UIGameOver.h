@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/core/Action.h"
@@ -91,6 +92,7 @@ class UIGameOver : public Component, public SingleInstance<UIGameOver> {
   protected:
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
 
   private:
@@ -112,4 +114,9 @@ class UIGameOver : public Component, public SingleInstance<UIGameOver> {
     float lastTime_ = 0;
     bool leaving_ = false;  // a way out of this result was taken (it pays and leaves once)
     bool reviving_ = false; // a revival of this panel was taken (it charges once)
+    // A rewarded advert of this result is up (one at a time), and whether one paid. An early
+    // close answers no callback (a reward may still come), so the close ends the wait too.
+    bool adPending_ = false;
+    bool adPaid_ = false;
+    Subscription adClosed_;
 };

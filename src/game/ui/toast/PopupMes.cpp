@@ -4,6 +4,8 @@
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
 #include "game/ui/anim/UIAnimation.h"
@@ -88,7 +90,23 @@ void PopupMes::Awake() {
     actionOnHide = nullptr;
 }
 
+namespace {
+int DrawOrder(const GameObject& obj) {
+    Canvas* canvas = obj.GetComponentInParent<Canvas>();
+    Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+    return root ? root->sortingOrder : 0;
+}
+
+// A panel drawn above the popup (an ad card) holds the keys: the back key is its own.
+bool CoveredByScope(const GameObject& popup) {
+    EventSystem* events = EventSystem::Current();
+    GameObject* scope = events ? events->focusScope() : nullptr;
+    return scope && DrawOrder(*scope) > DrawOrder(popup);
+}
+} // namespace
+
 void PopupMes::LateUpdate() {
     if (instance.get() != this || !Input::GetBackDown()) return;
+    if (CoveredByScope(gameObject())) return;
     if (Status() == UIAnimStatus::IsShow && CanHideOnHardwareButtonClick) Hide();
 }
