@@ -67,6 +67,13 @@ class GameFlow : public ::testing::Test {
         return *houseAds;
     }
     HouseAdNetwork* houseAds = nullptr;
+    // For tests of other flows: a house network that never fills, so no card covers what they
+    // click (an interstitial follows a purchase or a claim).
+    HouseAdNetwork& InstallNoFillAds() {
+        HouseAdSettings s = QuickAdSettings();
+        s.fillRate = 0;
+        return InstallHouseAds(std::move(s));
+    }
 
     // Boots the game as `./play` does with the game's flags in `game`; `adjust` may change the
     // engine's options first. Without `render` nothing is drawn (long runs go faster); the UI

@@ -39,6 +39,7 @@ class ShopRoom : public GameFlow {
 };
 
 TEST_F(ShopRoom, ABoughtLampPutToUseIsStillInTheRoomAfterARestart) {
+    InstallNoFillAds();
     Launch();
     OpenShop();
     DataManager::UserData()->totalCoin(5000);

@@ -54,6 +54,7 @@ class WheelScreen : public GameFlow {
 };
 
 TEST_F(WheelScreen, AFreeSpinPaysItsSlotOnceAndBackLeadsHome) {
+    InstallNoFillAds();
     Launch();
     ASSERT_TRUE(StepUntilState(GameState::Idle, 5));
     LuckySpin* spin = Wheel();

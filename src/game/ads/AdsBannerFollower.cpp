@@ -8,8 +8,8 @@ bool AdsBannerFollower::BannerAllowed(GameState state) {
 }
 
 void AdsBannerFollower::OnEnable() {
-    stateChanged_ =
-        GameStateManager::OnStateChanged.Subscribe(StateDelegate(this, &AdsBannerFollower::OnGameStateChanged));
+    stateChanged_ = GameStateManager::OnStateChanged.Subscribe(
+        StateDelegate(this, &AdsBannerFollower::OnGameStateChanged));
     adChanged_ = AdsManager::OnStateChanged.Subscribe(
         {this, [this](AdType type, AdEvent event, const std::string& placement, const std::string& item) {
              OnAdState(type, event, placement, item);
