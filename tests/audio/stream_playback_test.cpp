@@ -80,7 +80,8 @@ std::vector<float> Music(int frames, int channels) {
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
             s[static_cast<size_t>(i) * channels + c] =
-                0.4f * std::sin(0.013f * static_cast<float>(i * (c + 1))) + 0.2f * std::sin(0.07f * static_cast<float>((i * 7919) % 9973));
+                0.4f * std::sin(0.013f * static_cast<float>(i * (c + 1))) +
+                0.2f * std::sin(0.07f * static_cast<float>((i * 7919) % 9973));
     return s;
 }
 
@@ -135,8 +136,10 @@ struct Pair {
     }
 };
 
-fs::path WriteFile(const std::string& name, int format, int rate, int channels, const std::vector<float>& samples) {
-    const fs::path path = fs::temp_directory_path() / ("starfall_stream_" + std::to_string(::getpid()) + "_" + name);
+fs::path WriteFile(const std::string& name, int format, int rate, int channels,
+                   const std::vector<float>& samples) {
+    const fs::path path =
+        fs::temp_directory_path() / ("starfall_stream_" + std::to_string(::getpid()) + "_" + name);
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
@@ -305,7 +308,8 @@ TEST(StreamedMusic, BrokenStreamsLogOnceAndPlaySilence) {
         ASSERT_TRUE(WaitBuffered(mixer, id, 4 * kBlock));
         EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
     }
-    EXPECT_NEAR(mixer.Status(id).position, (100 * kBlock) % 44100, 1e-6); // keeps time through loops of silence
+    EXPECT_NEAR(mixer.Status(id).position, (100 * kBlock) % 44100,
+                1e-6); // keeps time through loops of silence
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "broken_track"));
 

@@ -81,8 +81,8 @@ std::shared_ptr<AudioStream> AudioStream::Open(std::shared_ptr<const AudioClip> 
 AudioStream::AudioStream(std::shared_ptr<const AudioClip> clip, std::int64_t start)
     : clip_(std::move(clip)), channels_(clip_->channels()), frames_(clip_->samples()),
       chunk_(std::max(64, static_cast<int>(clip_->frequency() * kChunkSeconds))), capacity_(chunk_ * kChunks),
-      ring_(static_cast<size_t>(capacity_) * channels_), head_(std::clamp<std::int64_t>(start, 0, frames_ - 1)),
-      decodeAt_(head_) {}
+      ring_(static_cast<size_t>(capacity_) * channels_),
+      head_(std::clamp<std::int64_t>(start, 0, frames_ - 1)), decodeAt_(head_) {}
 
 AudioStream::~AudioStream() = default;
 
@@ -127,7 +127,8 @@ void AudioStream::Produce(int frames) {
     while (frames > 0) {
         const auto slot = static_cast<int>(at % static_cast<std::uint64_t>(capacity_));
         // Up to the ring's wrap and the clip's end, whichever comes first.
-        const int span = static_cast<int>(std::min<std::int64_t>({frames, capacity_ - slot, frames_ - decodeAt_}));
+        const int span =
+            static_cast<int>(std::min<std::int64_t>({frames, capacity_ - slot, frames_ - decodeAt_}));
         float* dst = ring_.data() + static_cast<size_t>(slot) * channels_;
         long got = 0;
         if (!failed_) {

@@ -64,8 +64,8 @@ class AudioStream {
     std::atomic<std::uint64_t> written_{0};
     std::atomic<std::uint64_t> read_{0};
     std::atomic<bool> primed_{false};
-    std::int64_t head_;       // consumer's
-    std::int64_t decodeAt_;   // worker's: the next source frame to decode
+    std::int64_t head_;     // consumer's
+    std::int64_t decodeAt_; // worker's: the next source frame to decode
     std::unique_ptr<AudioDecoder> decoder_;
     bool opened_ = false;
     bool failed_ = false; // logged once; the rest plays as silence
