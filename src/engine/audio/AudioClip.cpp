@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/audio/AudioStream.h"
 #include "engine/core/Log.h"
 
 #include <sndfile.h>
@@ -95,6 +96,70 @@ struct SndFile {
 constexpr int kMaxClipSeconds = 15 * 60;
 constexpr size_t kMaxClipBytes = size_t{256} << 20; // of stored samples
 constexpr sf_count_t kMaxDecodedSamples = 1 << 27;  // read before folding down: bounds the time
+
+// A file read a little at a time on the streaming worker, giving the very samples Decode would
+// keep: surround folded to stereo, and formats Decode stores as int16 rounded the same way.
+class FileDecoder : public AudioDecoder {
+  public:
+    explicit FileDecoder(const std::filesystem::path& path) : path_(path) {
+        file_.handle = sf_open(path.c_str(), SFM_READ, &info_);
+        if (!file_.handle)
+            error_ = std::string("cannot open ") + path_.string() + ": " + sf_strerror(nullptr);
+        quantise_ = FitsInt16(info_.format);
+    }
+    bool ok() const { return file_.handle && info_.channels >= 1; }
+
+    long Read(float* out, int frames) override {
+        if (!ok()) return -1;
+        const int in = info_.channels;
+        float* dst = out;
+        if (in > 2) {
+            chunk_.resize(static_cast<size_t>(frames) * in);
+            dst = chunk_.data();
+        }
+        const sf_count_t got = sf_readf_float(file_.handle, dst, frames);
+        if (got < 0 || sf_error(file_.handle) != SF_ERR_NO_ERROR) {
+            error_ = sf_strerror(file_.handle);
+            return -1;
+        }
+        if (in > 2) {
+            for (sf_count_t f = 0; f < got; ++f) {
+                const float* src = chunk_.data() + f * in;
+                float l = 0, r = 0;
+                for (int c = 0; c < in; ++c)
+                    (c % 2 == 0 ? l : r) += src[c];
+                out[2 * f] = l / static_cast<float>((in + 1) / 2);
+                out[2 * f + 1] = r / static_cast<float>(in / 2);
+            }
+        }
+        const sf_count_t count = got * std::min(in, 2);
+        for (sf_count_t i = 0; i < count; ++i) {
+            float v = std::isfinite(out[i]) ? out[i] : 0.0f;
+            if (quantise_) v = static_cast<float>(ToInt16(v)) * (1.0f / 32768.0f);
+            out[i] = v;
+        }
+        return static_cast<long>(got);
+    }
+
+    bool Seek(std::int64_t frame) override {
+        if (!ok()) return false;
+        if (sf_seek(file_.handle, frame, SEEK_SET) < 0) {
+            error_ = "cannot seek in " + path_.string();
+            return false;
+        }
+        return true;
+    }
+
+    std::string Error() const override { return error_; }
+
+  private:
+    std::filesystem::path path_;
+    SF_INFO info_{};
+    SndFile file_;
+    std::vector<float> chunk_;
+    std::string error_;
+    bool quantise_ = false;
+};
 
 } // namespace
 
@@ -230,6 +295,56 @@ std::shared_ptr<AudioClip> AudioClip::LoadMemory(std::span<const std::byte> byte
     }
     std::string source = name;
     return AudioClipDecoder::Decode(file.handle, info, std::move(name), source);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Stream(const std::filesystem::path& path, std::string name) {
+    if (name.empty()) name = path.stem().string();
+    SF_INFO info{};
+    {
+        SndFile file{sf_open(path.c_str(), SFM_READ, &info)};
+        if (!file.handle) {
+            Log::Error("[Audio] Cannot open audio file " + path.string() + ": " + sf_strerror(nullptr));
+            return Silent(std::move(name));
+        }
+        if (info.channels < 1 || info.samplerate < 1 || info.samplerate > 768000 || info.frames <= 0 ||
+            info.frames == SF_COUNT_MAX || !info.seekable)
+            return Load(path, std::move(name)); // no usable length or layout: Load decides and logs
+    }
+    if (info.frames > static_cast<sf_count_t>(kMaxClipSeconds) * info.samplerate) {
+        Log::Error("[Audio] Cannot decode audio file " + path.string() + ": longer than " +
+                   std::to_string(kMaxClipSeconds / 60) + " minutes or " +
+                   std::to_string(kMaxClipBytes >> 20) + " MB of samples");
+        return Silent(std::move(name));
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->frequency_ = info.samplerate;
+    clip->channels_ = std::min(info.channels, 2);
+    clip->frames_ = static_cast<int>(info.frames);
+    clip->open_ = [path]() -> std::unique_ptr<AudioDecoder> {
+        auto decoder = std::make_unique<FileDecoder>(path);
+        return decoder;
+    };
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateStreamed(std::string name, int frequency, int channels,
+                                                     int frames, DecoderFactory open) {
+    if (frequency <= 0 || (channels != 1 && channels != 2) || frames < 0 || !open) {
+        Log::Error("[Audio] Invalid sample layout for clip " + name);
+        return Silent(std::move(name));
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->frequency_ = frequency;
+    clip->channels_ = channels;
+    clip->frames_ = frames;
+    clip->open_ = std::move(open);
+    return clip;
+}
+
+std::unique_ptr<AudioDecoder> AudioClip::OpenDecoder() const {
+    return open_ ? open_() : nullptr;
 }
 
 namespace {

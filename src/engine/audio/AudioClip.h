@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -11,8 +12,12 @@
 // Sources of 16 bits or less (and lossy ones) are kept as int16 to halve the memory of music;
 // deeper sources stay float. The samples never change after creation, so the audio thread can
 // read them while the main thread holds the clip.
+class AudioDecoder;
+
 class AudioClip {
   public:
+    using DecoderFactory = std::function<std::unique_ptr<AudioDecoder>()>;
+
     // Decodes WAV, OGG, FLAC, MP3 (anything libsndfile reads). A missing or undecodable file
     // logs one error naming it and gives a silent clip, and so does one longer than 15 minutes or
     // 256 MB of samples (decoding stops there). The name defaults to the file's stem.
@@ -24,6 +29,14 @@ class AudioClip {
                                              std::vector<float> samples);
     static std::shared_ptr<AudioClip> Create(std::string name, int frequency, int channels,
                                              std::vector<std::int16_t> samples);
+    // A clip read as it plays (music): only the header is read here, for the layout and the
+    // length, and the mixer decodes the samples ahead of playback on the streaming worker, and
+    // not at all without an output device. Errors are those of Load (an unopenable file, over 15
+    // minutes); a file whose header gives no length is decoded whole by Load instead.
+    static std::shared_ptr<AudioClip> Stream(const std::filesystem::path& path, std::string name = {});
+    // A streamed clip of `frames` frames whose samples come from `open` (tests, synthesis).
+    static std::shared_ptr<AudioClip> CreateStreamed(std::string name, int frequency, int channels,
+                                                     int frames, DecoderFactory open);
 
     int samples() const { return frames_; } // frames, not individual channel samples
     int frequency() const { return frequency_; }
@@ -31,6 +44,10 @@ class AudioClip {
     float length() const { return frequency_ > 0 ? static_cast<float>(frames_) / frequency_ : 0.0f; }
     const std::string& name() const { return name_; }
     void name(std::string value) { name_ = std::move(value); }
+
+    bool isStreamed() const { return static_cast<bool>(open_); }
+    // A new decoder at the start of a streamed clip's samples; null for a decoded clip.
+    std::unique_ptr<AudioDecoder> OpenDecoder() const;
 
     bool isInt16() const { return !pcm16_.empty(); }
     const float* floatData() const { return pcmFloat_.data(); }
@@ -48,6 +65,7 @@ class AudioClip {
     int frames_ = 0;
     std::vector<float> pcmFloat_;
     std::vector<std::int16_t> pcm16_;
+    DecoderFactory open_;
 
     friend struct AudioClipDecoder;
 };

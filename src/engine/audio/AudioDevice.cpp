@@ -17,7 +17,10 @@ void Callback(void* user, Uint8* stream, int bytes) {
 } // namespace
 
 AudioDevice::AudioDevice(std::shared_ptr<Mixer> mixer, bool headless) : mixer_(std::move(mixer)) {
-    if (headless || !mixer_) return;
+    if (!mixer_) return;
+    // Nothing is heard until a device opens: music is not decoded for the null device.
+    mixer_->SetStreamDecoding(false);
+    if (headless) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("[Audio] No audio output (") + SDL_GetError() + "); playing silently");
         return;
@@ -37,6 +40,7 @@ AudioDevice::AudioDevice(std::shared_ptr<Mixer> mixer, bool headless) : mixer_(s
         FallBackToNull(std::string("cannot open the audio device (") + SDL_GetError() + ")");
         return;
     }
+    mixer_->SetStreamDecoding(true);
     SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -50,6 +54,7 @@ void AudioDevice::FallBackToNull(std::string_view reason) {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
     carryFrames_ = 0.0;
+    if (mixer_) mixer_->SetStreamDecoding(false);
 }
 
 void AudioDevice::Update(double seconds) {

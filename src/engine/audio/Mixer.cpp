@@ -1,6 +1,7 @@
 #include "engine/audio/Mixer.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 struct Mixer::Voice {
     VoiceId id = 0; // 0 once stopped: a tail that only fades out
     std::shared_ptr<const AudioClip> clip;
+    std::shared_ptr<AudioStream> stream; // streamed clips while decoding is on
     std::uint64_t order = 0;
     double position = 0.0;
     float pitch = 1.0f;
@@ -118,6 +120,54 @@ int Render(const T* pcm, int n, bool loop, double& pos, double step, float& gain
     return frames;
 }
 
+// A streamed voice reads its ring, where frame i of the clip lies (i - head) mod n frames in. The
+// neighbours are the ones Render takes. Stops early with `starved` set when the frames it needs are
+// not decoded yet, and drops what the position has left behind. `out` null walks without samples.
+int RenderStream(AudioStream& s, int n, bool loop, double& pos, double step, float& gain, float gainStep,
+                 float* out, int frames, bool& starved) {
+    const std::int64_t avail = s.available();
+    const std::int64_t head = s.head();
+    const double end = n;
+    const bool stereo = s.channels() == 2;
+    int played = 0;
+    bool ended = false;
+    while (played < frames) {
+        const auto i0 = static_cast<std::int64_t>(pos);
+        std::int64_t d = i0 - head;
+        if (d < 0) d += n;
+        const bool last = !loop && i0 + 1 >= n; // no right neighbour: the frame itself
+        if (d + (last ? 1 : 2) > avail) {
+            starved = true;
+            break;
+        }
+        if (out) {
+            const float frac = static_cast<float>(pos - static_cast<double>(i0));
+            const float* a = s.Frame(static_cast<int>(d));
+            const float* b = last ? a : s.Frame(static_cast<int>(d + 1));
+            const float l = a[0] + (b[0] - a[0]) * frac;
+            const float r = stereo ? a[1] + (b[1] - a[1]) * frac : l;
+            out[2 * played] += l * gain;
+            out[2 * played + 1] += r * gain;
+        }
+        gain += gainStep;
+        pos += step;
+        ++played;
+        if (pos >= end) {
+            if (!loop) {
+                ended = true;
+                break;
+            }
+            pos = Wrap(pos, end);
+        }
+    }
+    if (!ended) {
+        std::int64_t behind = static_cast<std::int64_t>(pos) - head;
+        if (behind < 0) behind += n;
+        s.Consume(static_cast<int>(std::min(behind, avail)));
+    }
+    return played;
+}
+
 // The same walk without samples.
 int Skip(int n, bool loop, double& pos, double step, float& gain, float gainStep, int frames) {
     const double end = n;
@@ -183,6 +233,12 @@ void Mixer::Purge() {
 
 VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceStart& start) {
     if (!clip || clip->samples() <= 0) return 0;
+    const double position = std::clamp(std::isfinite(start.position) ? start.position : 0.0, 0.0,
+                                       std::nextafter(static_cast<double>(clip->samples()), 0.0));
+    // Opened before taking the lock: the worker decodes the first chunk while the voice waits.
+    std::shared_ptr<AudioStream> stream;
+    if (clip->isStreamed() && decodeStreams_.load())
+        stream = AudioStream::Open(clip, static_cast<std::int64_t>(position));
     std::lock_guard lock(mutex_);
     Purge();
     // Full: take over the oldest tail, else the oldest playing one-shot; never a loop or a held voice.
@@ -202,8 +258,8 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceStart& sta
     v.id = nextId_++;
     v.order = nextOrder_++;
     v.clip = std::move(clip);
-    v.position = std::clamp(std::isfinite(start.position) ? start.position : 0.0, 0.0,
-                            std::nextafter(static_cast<double>(v.clip->samples()), 0.0));
+    v.stream = std::move(stream);
+    v.position = position;
     v.pitch = Usable(start.pitch) ? std::clamp(start.pitch, 0.0f, kMaxPitch) : 1.0f;
     v.volume = Usable(start.volume) ? std::max(start.volume, 0.0f) : 1.0f;
     v.loop = start.loop;
@@ -268,6 +324,9 @@ void Mixer::SetPosition(VoiceId id, double frame) {
     Voice* v = Find(id);
     if (!v) return;
     frame = std::clamp(frame, 0.0, std::nextafter(static_cast<double>(v->clip->samples()), 0.0));
+    // A streamed voice reads the new position from a fresh ring; the tail keeps the old one.
+    std::shared_ptr<AudioStream> fresh;
+    if (v->stream) fresh = AudioStream::Open(v->clip, static_cast<std::int64_t>(frame));
     if (v->gain > 0.0f) {
         // Crossfade: the old position fades out as a tail while the new one fades in.
         Voice tail = *v;
@@ -276,10 +335,12 @@ void Mixer::SetPosition(VoiceId id, double frame) {
         Retarget(tail);
         v->gain = 0.0f;
         v->position = frame;
+        v->stream = std::move(fresh);
         Retarget(*v);
         voices_.push_back(std::move(tail)); // may move *v; not used below
     } else {
         v->position = frame;
+        v->stream = std::move(fresh);
     }
 }
 
@@ -287,7 +348,30 @@ VoiceStatus Mixer::Status(VoiceId id) const {
     std::lock_guard lock(mutex_);
     const Voice* v = Find(id);
     if (!v) return {};
-    return {true, v->paused, v->position};
+    VoiceStatus s{true, v->paused, v->position};
+    if (v->stream) {
+        s.buffering = !v->stream->primed();
+        std::int64_t behind = static_cast<std::int64_t>(v->position) - v->stream->head();
+        if (behind < 0) behind += v->clip->samples();
+        s.bufferedFrames = std::max(0, v->stream->available() - static_cast<int>(behind));
+    }
+    return s;
+}
+
+void Mixer::SetStreamDecoding(bool on) {
+    decodeStreams_.store(on);
+    std::lock_guard lock(mutex_);
+    for (auto& v : voices_) {
+        if (!on)
+            v.stream.reset();
+        else if (v.clip->isStreamed() && !v.stream && !v.done)
+            v.stream = AudioStream::Open(v.clip, static_cast<std::int64_t>(v.position));
+    }
+}
+
+std::uint64_t Mixer::Underruns() const {
+    std::lock_guard lock(mutex_);
+    return underruns_;
 }
 
 int Mixer::ActiveVoices() const {
@@ -336,7 +420,17 @@ void Mixer::Process(Voice& v, float* out, int frames) {
         }
         int played;
         float* dst = out ? out + 2 * done : nullptr;
-        if (!dst || (v.gain == 0.0f && v.gainStep == 0.0f)) {
+        const bool silent = v.gain == 0.0f && v.gainStep == 0.0f;
+        if (v.stream) {
+            bool starved = false;
+            played = RenderStream(*v.stream, n, v.loop, v.position, step, v.gain, v.gainStep,
+                                  silent ? nullptr : dst, seg, starved);
+            if (starved) {
+                if (v.stream->primed()) ++underruns_;
+                if (v.id == 0) v.done = true; // a stopped tail with nothing left to fade
+                return;
+            }
+        } else if (!dst || silent || clip.isStreamed()) {
             played = Skip(n, v.loop, v.position, step, v.gain, v.gainStep, seg);
         } else if (clip.isInt16()) {
             played = clip.channels() == 1 ? Render<std::int16_t, 1>(clip.int16Data(), n, v.loop, v.position,

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,10 @@ struct VoiceStatus {
     bool active = false; // exists and was neither stopped nor has it reached its end
     bool paused = false;
     double position = 0.0; // in source frames
+    // Streamed clips: waiting for the first decoded frames (the position holds meanwhile), and
+    // the frames decoded ahead of the position.
+    bool buffering = false;
+    int bufferedFrames = 0;
 };
 
 // Sums voices into interleaved stereo float at one output rate.
@@ -29,6 +34,11 @@ struct VoiceStatus {
 // read or change a few fields. The audio thread never allocates or frees: finished voices
 // are only marked, and the main thread drops them (and their clip references) on its next
 // Play.
+//
+// Streamed clips are decoded ahead on the streaming worker into each voice's ring (see
+// AudioStream); Mix only reads what is there. A voice whose ring runs dry holds where it is,
+// silent, and the block counts as an underrun; it goes on once the worker catches up. Without
+// an output (the null device) nothing is decoded and such voices move on silently.
 //
 // Clicks: every gain change (start, stop, pause, resume, volume, seek) is a linear ramp of
 // kRampSeconds; a seek crossfades the old position out while the new one fades in.
@@ -58,6 +68,11 @@ class Mixer {
     VoiceStatus Status(VoiceId id) const;
     int ActiveVoices() const;
 
+    // Off: streamed clips are not decoded (no output to hear them); the voices keep their timing.
+    void SetStreamDecoding(bool on);
+    // Blocks in which a streamed voice that had started ran out of decoded frames.
+    std::uint64_t Underruns() const;
+
     void SetGlobalVolume(float volume);
     float GlobalVolume() const;
 
@@ -85,4 +100,6 @@ class Mixer {
     float globalVolume_ = 1.0f;
     float globalGain_ = 1.0f;
     float globalStep_ = 0.0f;
+    std::atomic<bool> decodeStreams_{true};
+    std::uint64_t underruns_ = 0;
 };

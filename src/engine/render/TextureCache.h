@@ -20,7 +20,7 @@ class Renderer;
 // placeholder.
 class TextureCache {
   public:
-    explicit TextureCache(Renderer& renderer, size_t budgetBytes = 48u << 20);
+    explicit TextureCache(Renderer& renderer, size_t budgetBytes = 24u << 20);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;

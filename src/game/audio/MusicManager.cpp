@@ -1,16 +1,17 @@
 #include "game/audio/MusicManager.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <utility>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/routine/Wait.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Toggle.h"
-#include "game/core/FileExtend.h"
 #include "game/core/GameStateManager.h"
 #include "game/core/RuntimeSession.h"
 
@@ -33,6 +34,20 @@ MusicState& S() {
         s.audioClip.reset();
     }
     return s;
+}
+
+// A track from the built-in resources, as FileExtend::DOGetRes finds audio (a frame later, the
+// same extensions, NotFound for a missing or unusable file), but streamed: opening it reads only
+// the header, and the samples are decoded ahead of playback off the main thread.
+Routine LoadTrack(std::string fileName, std::shared_ptr<AudioClip>& clip, FileStatus& status) {
+    co_await Wait::NextFrame();
+    status = FileStatus::NotFound;
+    auto path = Resources::Resolve(fileName, {".ogg", ".wav", ".mp3", ".flac"});
+    if (!path) co_return;
+    auto opened = AudioClip::Stream(*path, std::filesystem::path(*path).stem().string());
+    if (opened->samples() <= 0) co_return; // unusable; already logged
+    clip = std::move(opened);
+    status = FileStatus::Success;
 }
 
 void Call(const MusicManager::DoneAction& action) {
@@ -283,8 +298,8 @@ void MusicManager::Init(StartAction actionOnDone, std::shared_ptr<::AudioClip> c
 
 Routine MusicManager::DoPlay(std::string fileName, bool autoPlay, StartAction onDone) {
     std::shared_ptr<::AudioClip> clip;
-    co_await FileExtend::DOGetRes<FileExtend::AudioClipPtr>(
-        [&clip](FileExtend::AudioClipPtr c, FileStatus) { clip = std::move(c); }, fileName);
+    FileStatus status = FileStatus::Fail;
+    co_await LoadTrack(std::move(fileName), clip, status);
     if (clip) Init(std::move(onDone), clip, autoPlay, kSwitchFade);
 }
 
@@ -301,12 +316,7 @@ Routine MusicManager::Load(LoadAction actionOnDone, std::string fileId, std::str
     }
     std::shared_ptr<::AudioClip> clip;
     FileStatus status = FileStatus::Fail;
-    co_await FileExtend::DOGetRes<FileExtend::AudioClipPtr>(
-        [&clip, &status](FileExtend::AudioClipPtr c, FileStatus s) {
-            clip = std::move(c);
-            status = s;
-        },
-        "tracks/" + fileId);
+    co_await LoadTrack("tracks/" + fileId, clip, status);
     if (status == FileStatus::Success && clip) {
         clip->name(fileId);
         const bool start = autoPlay && GameStateManager::CurrentState() == GameState::Idle;
