@@ -34,10 +34,13 @@ Scene* GameObject::scene() const {
     return t->gameObject().scene_;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* p = transform_->parent_;
+    const bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) return; // the subtree below already agrees
+    activeInHierarchy_ = now;
+    for (Transform* k : transform_->children_)
+        k->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {

@@ -35,7 +35,8 @@ class GameObject : public Object {
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept current on every activation and reparenting, so asking costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
 
     template <class T, class... Args> T* AddComponent(Args&&... args) {
@@ -73,10 +74,13 @@ class GameObject : public Object {
     GameObject(std::string name, bool ui);
     void AttachComponent(std::unique_ptr<Component> c);
     void ForEachInHierarchy(const std::function<void(GameObject&)>& fn);
+    // Recomputes activeInHierarchy from the parent's, and down the subtree where it changed.
+    void RefreshActiveInHierarchy();
 
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     Scene* scene_ = nullptr; // meaningful on root objects; children inherit
 };
 

@@ -30,6 +30,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent, bool ui) {
     if (parent) {
         raw->transform_->parent_ = &parent->transform();
         parent->transform().children_.push_back(raw->transform_);
+        raw->RefreshActiveInHierarchy();
     } else {
         raw->scene_ = creationScene ? creationScene : SceneManager::GetActiveScene();
         rootOrder_.push_back(raw);
@@ -85,6 +86,7 @@ void World::SetActive(GameObject& obj, bool value) {
     if (obj.activeSelf_ == value) return;
     bool was = obj.activeInHierarchy();
     obj.activeSelf_ = value;
+    obj.RefreshActiveInHierarchy();
     bool now = obj.activeInHierarchy();
     if (was && !now) Deactivate(obj);
     if (!was && now) Activate(obj);
