@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -108,7 +109,8 @@ TEST_F(ActiveStateTest, FollowsEveryActivationAndReparenting) {
              t.tr("d")->SetParent(t.tr("e"));
          },
          "a b", "-e -d"},
-        {"an inactive child moved out to the root", [](auto& t) { t.tr("c")->SetParent(nullptr); }, "a b", ""},
+        {"an inactive child moved out to the root", [](auto& t) { t.tr("c")->SetParent(nullptr); }, "a b",
+         ""},
         {"that child activated at the root", [](auto& t) { t.at("c")->SetActive(true); }, "a b c", "+c"},
         {"a root moved under an inactive object", [](auto& t) { t.tr("a")->SetParent(t.tr("e")); }, "c",
          "-a -b"},
@@ -116,7 +118,8 @@ TEST_F(ActiveStateTest, FollowsEveryActivationAndReparenting) {
         {"a subtree moved under one of its descendants is refused",
          [](auto& t) { t.tr("e")->SetParent(t.tr("b")); }, "a b c d e", ""},
         {"the top of a tree deactivated", [](auto& t) { t.at("e")->SetActive(false); }, "c", "-e -d -a -b"},
-        {"a grandchild moved to an active root", [](auto& t) { t.tr("b")->SetParent(t.tr("c")); }, "b c", "+b"},
+        {"a grandchild moved to an active root", [](auto& t) { t.tr("b")->SetParent(t.tr("c")); }, "b c",
+         "+b"},
         {"the same state set again", [](auto& t) { t.at("b")->SetActive(true); }, "b c", ""},
     };
     EXPECT_EQ(Active(), "a b c d e");
@@ -223,4 +226,64 @@ TEST_F(ActiveStateTest, SceneObjectsAreActiveWhenLoadedAndGoneWhenUnloaded) {
     EXPECT_EQ(GameObject::Find("extra-child"), nullptr);
     EXPECT_EQ(Log(), "-extra-child");
     EXPECT_EQ(Active(), "a b c d e");
+}
+
+namespace {
+std::vector<std::string> g_frame;
+
+// Overrides some hooks each, in every way a class can: directly, privately, or by inheritance.
+class Updates : public Component {
+  public:
+    void Update() override { g_frame.push_back("U " + name()); }
+};
+class InheritsUpdate : public Updates {};
+class LateOnly : public Component {
+  private:
+    void LateUpdate() override { g_frame.push_back("L " + name()); }
+};
+class FixedAndStart : public Component {
+  protected:
+    void Start() override { g_frame.push_back("S " + name()); }
+    void FixedUpdate() override { g_frame.push_back("F " + name()); }
+};
+class Quiet : public Component {};
+} // namespace
+
+static_assert(SceneDetail::HooksOf<Quiet>() == 0);
+static_assert(SceneDetail::HooksOf<InheritsUpdate>() == SceneDetail::Hook::Update);
+static_assert(SceneDetail::HooksOf<LateOnly>() == SceneDetail::Hook::LateUpdate);
+
+TEST(FrameHooksTest, EveryOverrideIsCalledInCreationOrderAndOnlyWhileActiveAndEnabled) {
+    TempDir dir;
+    Engine engine(TestEngineOptions(dir.path()));
+    engine.Step();
+    g_frame.clear();
+    GameObject* one = GameObject::Create("one");
+    GameObject* two = GameObject::Create("two", one);
+    GameObject* three = GameObject::Create("three");
+    two->AddComponent<LateOnly>();
+    one->AddComponent<InheritsUpdate>();
+    three->AddComponent<FixedAndStart>();
+    three->AddComponent<Quiet>();
+    two->AddComponent<Updates>();
+    one->AddComponent<LateOnly>();
+
+    engine.Step();
+    EXPECT_EQ(g_frame, (std::vector<std::string>{"S three", "U one", "U two", "L two", "L one"}));
+    g_frame.clear();
+    engine.StepFrames(3);
+    const int fixedSteps = static_cast<int>(std::count(g_frame.begin(), g_frame.end(), "F three"));
+    EXPECT_GE(fixedSteps, 1) << "a protected FixedUpdate is still called";
+    std::erase(g_frame, "F three");
+    EXPECT_EQ(g_frame, (std::vector<std::string>{"U one", "U two", "L two", "L one", "U one", "U two",
+                                                 "L two", "L one", "U one", "U two", "L two", "L one"}));
+
+    g_frame.clear();
+    one->SetActive(false);
+    three->GetComponent<FixedAndStart>()->enabled(false);
+    engine.StepFrames(3);
+    EXPECT_TRUE(g_frame.empty());
+    one->SetActive(true);
+    engine.Step();
+    EXPECT_EQ(g_frame, (std::vector<std::string>{"U one", "U two", "L two", "L one"}));
 }

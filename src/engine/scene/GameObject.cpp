@@ -14,6 +14,7 @@ GameObject::GameObject(std::string name, bool ui) {
         t = std::make_unique<Transform>();
     transform_ = t.get();
     transform_->gameObject_ = this;
+    transform_->hooks_ = ui ? SceneDetail::HooksOf<RectTransform>() : SceneDetail::HooksOf<Transform>();
     components_.push_back(std::move(t));
 }
 
@@ -47,8 +48,9 @@ void GameObject::SetActive(bool value) {
     World::Current().SetActive(*this, value);
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+void GameObject::AttachComponent(std::unique_ptr<Component> c, uint8_t hooks) {
     c->gameObject_ = this;
+    c->hooks_ = hooks;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     World::Current().Register(raw);
@@ -68,10 +70,11 @@ GameObject* GameObject::Find(std::string_view name) {
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-    std::vector<GameObject*> out;
-    for (GameObject* o : World::Current().AllObjects())
-        if (o->tag == tag && o->activeInHierarchy() && !o->IsDestroying()) out.push_back(o);
-    return out;
+    return World::Current().TaggedObjects(tag);
+}
+
+void GameObject::tag(std::string value) {
+    if (value != tag_) World::Current().Retag(*this, std::move(value));
 }
 
 void Destroy(GameObject* obj) {

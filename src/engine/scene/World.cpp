@@ -154,6 +154,7 @@ void World::DestroyNow(GameObject* obj) {
     }
     componentsDirty_ = true;
     rootOrder_.erase(std::remove(rootOrder_.begin(), rootOrder_.end(), obj), rootOrder_.end());
+    Untag(*obj);
     objects_.erase(obj);
 }
 
@@ -218,6 +219,7 @@ void World::DestroyAll() {
     components_.clear();
     pendingComponents_.clear();
     pendingObjects_.clear();
+    tagged_.clear();
 }
 
 void World::CompactComponents() {
@@ -232,7 +234,7 @@ void World::CallStarts() {
         Component* c = components_[i];
         if (!c || c->started_ || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
-        Guard(*c, "Start", [c] { c->Start(); });
+        if (c->hooks_ & SceneDetail::Hook::Start) Guard(*c, "Start", [c] { c->Start(); });
     }
 }
 
@@ -240,7 +242,8 @@ void World::CallFixedUpdate() {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && !c->IsDestroying() && c->isActiveAndEnabled())
+        if (c && (c->hooks_ & SceneDetail::Hook::FixedUpdate) && c->started_ && !c->IsDestroying() &&
+            c->isActiveAndEnabled())
             Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
     }
 }
@@ -249,7 +252,8 @@ void World::CallUpdate() {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && !c->IsDestroying() && c->isActiveAndEnabled())
+        if (c && (c->hooks_ & SceneDetail::Hook::Update) && c->started_ && !c->IsDestroying() &&
+            c->isActiveAndEnabled())
             Guard(*c, "Update", [c] { c->Update(); });
     }
 }
@@ -258,7 +262,8 @@ void World::CallLateUpdate() {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && !c->IsDestroying() && c->isActiveAndEnabled())
+        if (c && (c->hooks_ & SceneDetail::Hook::LateUpdate) && c->started_ && !c->IsDestroying() &&
+            c->isActiveAndEnabled())
             Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
 }
@@ -302,4 +307,53 @@ std::vector<GameObject*> World::AllObjects() const {
     for (GameObject* o : rootOrder_)
         visit(o);
     return out;
+}
+
+void World::Retag(GameObject& obj, std::string tag) {
+    Untag(obj);
+    obj.tag_ = std::move(tag);
+    if (obj.tag_ != GameObject::UntaggedTag) tagged_[obj.tag_].push_back(&obj);
+}
+
+void World::Untag(GameObject& obj) {
+    auto it = tagged_.find(obj.tag_);
+    if (it == tagged_.end()) return;
+    std::erase(it->second, &obj);
+    if (it->second.empty()) tagged_.erase(it);
+}
+
+std::vector<GameObject*> World::TaggedObjects(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    if (tag == GameObject::UntaggedTag) {
+        for (GameObject* o : AllObjects())
+            if (o->tag_ == tag && o->activeInHierarchy() && !o->IsDestroying()) out.push_back(o);
+        return out;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return out;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy() && !o->IsDestroying()) out.push_back(o);
+    SortInHierarchyOrder(out);
+    return out;
+}
+
+// Callers may depend on the order a walk of the hierarchy gives (the autoplay's sums do), so the
+// index's results come in that order: by root, then by sibling index at each level down.
+void World::SortInHierarchyOrder(std::vector<GameObject*>& objs) const {
+    if (objs.size() < 2) return;
+    std::vector<std::pair<std::vector<size_t>, GameObject*>> keyed;
+    keyed.reserve(objs.size());
+    for (GameObject* o : objs) {
+        std::vector<size_t> path;
+        const Transform* t = o->transform_;
+        for (; t->parent_; t = t->parent_)
+            path.push_back(static_cast<size_t>(t->GetSiblingIndex()));
+        path.push_back(static_cast<size_t>(std::find(rootOrder_.begin(), rootOrder_.end(), &t->gameObject()) -
+                                           rootOrder_.begin()));
+        std::reverse(path.begin(), path.end());
+        keyed.emplace_back(std::move(path), o);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t i = 0; i < objs.size(); ++i)
+        objs[i] = keyed[i].second;
 }
