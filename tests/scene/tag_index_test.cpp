@@ -84,8 +84,8 @@ TEST_F(TagIndexTest, FollowsTagChangesActivationAndHierarchyOrder) {
         {"a tagged parent deactivated", [](auto& t) { t.at("a")->SetActive(false); }, "e", ""},
         {"a child tagged while its parent is inactive", [](auto& t) { t.at("c")->tag("Enemy"); }, "e", ""},
         {"the parent reactivated", [](auto& t) { t.at("a")->SetActive(true); }, "a c e", "b"},
-        {"a root moved before another in hierarchy order",
-         [](auto& t) { t.tr("a")->SetParent(t.tr("e")); }, "e a c", "b"},
+        {"a root moved before another in hierarchy order", [](auto& t) { t.tr("a")->SetParent(t.tr("e")); },
+         "e a c", "b"},
         {"a child moved to the end of its parent",
          [](auto& t) {
              t.tr("c")->SetParent(nullptr);
