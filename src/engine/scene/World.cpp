@@ -41,6 +41,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent, bool ui) {
 
 void World::Register(Component* c) {
     components_.push_back(c);
+    unstarted_.push_back(c);
     if (c->gameObject().activeInHierarchy()) AwakeAndEnable(*c);
 }
 
@@ -148,10 +149,8 @@ void World::DestroyNow(GameObject* obj) {
         if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
     }
     obj->transform_->DetachFromParent();
-    for (auto& c : obj->components_) {
-        auto it = std::find(components_.begin(), components_.end(), c.get());
-        if (it != components_.end()) *it = nullptr;
-    }
+    for (auto& c : obj->components_)
+        ForgetComponent(c.get());
     componentsDirty_ = true;
     rootOrder_.erase(std::remove(rootOrder_.begin(), rootOrder_.end(), obj), rootOrder_.end());
     Untag(*obj);
@@ -172,8 +171,7 @@ void World::FlushDestroyed() {
                 Guard(*c, "OnDisable", [&] { c->OnDisable(); });
             }
             if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-            auto it = std::find(components_.begin(), components_.end(), c);
-            if (it != components_.end()) *it = nullptr;
+            ForgetComponent(c);
             componentsDirty_ = true;
             auto& v = owner->components_;
             v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
@@ -217,6 +215,7 @@ void World::DestroyAll() {
     objects_.clear();
     rootOrder_.clear();
     components_.clear();
+    unstarted_.clear();
     pendingComponents_.clear();
     pendingObjects_.clear();
     tagged_.clear();
@@ -228,14 +227,29 @@ void World::CompactComponents() {
     componentsDirty_ = false;
 }
 
+void World::ForgetComponent(Component* c) {
+    auto it = std::find(components_.begin(), components_.end(), c);
+    if (it != components_.end()) *it = nullptr;
+    if (c->started_) return;
+    it = std::find(unstarted_.begin(), unstarted_.end(), c);
+    if (it != unstarted_.end()) *it = nullptr;
+}
+
+// Only the components not started yet, in creation order: the started ones are most of them.
 void World::CallStarts() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+    size_t n = unstarted_.size();
+    bool holes = false;
+    for (size_t i = 0; i < n && i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
+        holes |= !c;
         if (!c || c->started_ || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        unstarted_[i] = nullptr;
+        holes = true;
         if (c->hooks_ & SceneDetail::Hook::Start) Guard(*c, "Start", [c] { c->Start(); });
     }
+    // Removed only here, so that a destruction during a Start never shifts the loop above.
+    if (holes) unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), nullptr), unstarted_.end());
 }
 
 void World::CallFixedUpdate() {

@@ -59,12 +59,14 @@ class World {
     void AwakeAndEnable(Component& c);
     void DestroyNow(GameObject* obj);
     void CompactComponents();
+    void ForgetComponent(Component* c);
     void Untag(GameObject& obj);
     void SortInHierarchyOrder(std::vector<GameObject*>& objs) const;
 
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> rootOrder_;
     std::vector<Component*> components_; // creation order; null where destroyed
+    std::vector<Component*> unstarted_;  // the same order, those not started yet; null where gone
     std::vector<Ref<GameObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     bool componentsDirty_ = false;
