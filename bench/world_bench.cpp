@@ -22,7 +22,7 @@ EngineOptions WorldBenchOptions() {
 // and a particle system holding 300 live particles.
 void BuildWorld(int sprites, int particles) {
     auto* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
-    cam->gameObject().tag = "MainCamera";
+    cam->gameObject().tag("MainCamera");
     cam->orthographicSize = 4.8f;
     auto* sky = GameObject::Create("sky")->AddComponent<TiledRenderer>("art/battle/starfield_tile");
     sky->size = {5.4f, 9.6f};

@@ -41,7 +41,7 @@ class ScreenShotTool : public EngineFixture {
     // the top, outside the centred square.
     CameraTakeScreenShot1* Scene() {
         GameObject* cam = GameObject::Create("Main Camera");
-        cam->tag = "MainCamera";
+        cam->tag("MainCamera");
         cam->transform().position({0, 0, -10});
         cam->SetActive(false);
         auto* camera = cam->AddComponent<Camera>();

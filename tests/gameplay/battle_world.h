@@ -81,21 +81,21 @@ class BattleWorld : public EngineFixture {
         DataManager::UserData()->TotalTimePlay(2);
 
         meteor = std::make_shared<Prefab>("Meteor", [](GameObject& root) {
-            root.tag = "Meteorite";
+            root.tag("Meteorite");
             auto* rb = root.AddComponent<Rigidbody2D>();
             rb->gravityScale(0);
             root.AddComponent<CircleCollider2D>()->isTrigger(true);
             root.AddComponent<Enemy>();
         });
         heart = std::make_shared<Prefab>("Heart", [](GameObject& root) {
-            root.tag = "BuffHeart";
+            root.tag("BuffHeart");
             auto* rb = root.AddComponent<Rigidbody2D>();
             rb->gravityScale(0);
             root.AddComponent<CircleCollider2D>()->isTrigger(true);
             root.AddComponent<BuffHeart>();
         });
         player = std::make_shared<Prefab>("Player", [](GameObject& root) {
-            root.tag = "Player";
+            root.tag("Player");
             auto* rb = root.AddComponent<Rigidbody2D>();
             rb->bodyType(RigidbodyType2D::Kinematic);
             auto* box = root.AddComponent<BoxCollider2D>();
@@ -123,7 +123,7 @@ class BattleWorld : public EngineFixture {
         effects->SetActive(true);
 
         GameObject* ground = GameObject::Create("Ground");
-        ground->tag = "Ground";
+        ground->tag("Ground");
         ground->transform().position({0, -0.5f, 0});
         auto* box = ground->AddComponent<BoxCollider2D>();
         box->size({40, 1});

@@ -17,7 +17,7 @@ class TriggerProbe : public Component {
     std::vector<std::string> hits;
     std::function<void(Collider2D&)> onHit;
     void OnTriggerEnter2D(Collider2D& other) override {
-        hits.push_back(other.gameObject().tag);
+        hits.push_back(other.gameObject().tag());
         if (onHit) onHit(other);
     }
 };
@@ -41,7 +41,7 @@ struct Thing {
 
 Thing MakeBox(const std::string& tag, Vector2 pos, Vector2 size, Body body, bool trigger = true) {
     auto* obj = GameObject::Create(tag);
-    obj->tag = tag;
+    obj->tag(tag);
     obj->transform().position({pos.x, pos.y, 0});
     Rigidbody2D* rb = nullptr;
     if (body != Body::None) {
@@ -229,7 +229,7 @@ TEST(PhysicsInstallTest, ChildCollidersRideTheNearestBodyWhateverTheOrderOfSetUp
     parent->transform().position({0, 5, 0});
     auto* rb = parent->AddComponent<Rigidbody2D>();
     auto* child = GameObject::Create("Feet", parent);
-    child->tag = "Player";
+    child->tag("Player");
     child->transform().localPosition({2, 0, 0});
     auto* feet = child->AddComponent<CircleCollider2D>();
     feet->isTrigger(true);

@@ -42,7 +42,7 @@ class WorldTest : public ::testing::Test {
 
     Camera* MakeCamera(float orthographicSize = 1, Vector2 position = {}) {
         GameObject* go = GameObject::Create("Main Camera");
-        go->tag = "MainCamera";
+        go->tag("MainCamera");
         go->transform().localPosition({position.x, position.y, -10});
         auto* cam = go->AddComponent<Camera>();
         cam->orthographicSize = orthographicSize;

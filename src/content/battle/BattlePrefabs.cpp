@@ -39,7 +39,7 @@ SpriteRenderer* AddSprite(GameObject& parent, const std::string& name, const std
 }
 
 void BuildPlayer(GameObject& root) {
-    root.tag = "Player";
+    root.tag("Player");
     auto* rb = root.AddComponent<Rigidbody2D>();
     rb->bodyType(RigidbodyType2D::Kinematic);
     rb->freezeRotation(true);
@@ -77,7 +77,7 @@ struct MeteorLook {
 PrefabPtr MakeMeteor(const MeteorLook& look) {
     std::string name = look.name;
     return std::make_shared<Prefab>("Meteor_" + name, [look, name](GameObject& root) {
-        root.tag = "Meteorite";
+        root.tag("Meteorite");
         auto* rb = root.AddComponent<Rigidbody2D>();
         rb->gravityScale(0.25f);
         rb->freezeRotation(true);
@@ -112,7 +112,7 @@ PrefabPtr MakeMeteor(const MeteorLook& look) {
 }
 
 void BuildHeart(GameObject& root) {
-    root.tag = "BuffHeart";
+    root.tag("BuffHeart");
     auto* rb = root.AddComponent<Rigidbody2D>();
     rb->bodyType(RigidbodyType2D::Kinematic);
     auto* circle = root.AddComponent<CircleCollider2D>();

@@ -30,7 +30,7 @@ GameObject* Inactive(const char* name, GameObject* parent = nullptr) {
 
 void BuildCamera() {
     GameObject* obj = Inactive("Main Camera");
-    obj->tag = "MainCamera";
+    obj->tag("MainCamera");
     obj->transform().position({0, CameraY, -10});
     auto* camera = obj->AddComponent<Camera>();
     camera->orthographicSize = ViewHalfHeight;
@@ -43,7 +43,7 @@ void BuildCamera() {
 
 void BuildGround() {
     GameObject* ground = GameObject::Create("Ground");
-    ground->tag = "Ground";
+    ground->tag("Ground");
     ground->transform().position({0, GroundY - 1, 0});
     auto* box = ground->AddComponent<BoxCollider2D>();
     box->size({60, 2});

@@ -1,6 +1,7 @@
 #pragma once
 // The Component class alone, for the headers GameObject and Transform build on. Everyone else
 // includes engine/scene/Component.h, which brings the object and the transform as well.
+#include <concepts>
 #include <cstdint>
 
 #include "engine/routine/Routine.h"
@@ -58,4 +59,35 @@ class Component : public Object {
     bool awoken_ = false;
     bool enabledCalled_ = false; // OnEnable ran without a matching OnDisable
     bool started_ = false;
+    uint8_t hooks_ = 0xFF; // the per-frame hooks this class overrides (SceneDetail::Hook)
 };
+
+namespace SceneDetail {
+namespace Hook {
+inline constexpr uint8_t Start = 1, FixedUpdate = 2, Update = 4, LateUpdate = 8;
+}
+// A class whose hook name still finds Component's own empty one has not overridden it. Anything
+// else, a private or protected override included, counts as overriding and is called.
+template <class T>
+concept KeepsStart = requires {
+    { &T::Start } -> std::same_as<void (Component::*)()>;
+};
+template <class T>
+concept KeepsFixedUpdate = requires {
+    { &T::FixedUpdate } -> std::same_as<void (Component::*)()>;
+};
+template <class T>
+concept KeepsUpdate = requires {
+    { &T::Update } -> std::same_as<void (Component::*)()>;
+};
+template <class T>
+concept KeepsLateUpdate = requires {
+    { &T::LateUpdate } -> std::same_as<void (Component::*)()>;
+};
+// The frame calls only these hooks of a T, which saves a call per component and pass.
+template <class T> constexpr uint8_t HooksOf() {
+    return static_cast<uint8_t>(
+        (KeepsStart<T> ? 0 : Hook::Start) | (KeepsFixedUpdate<T> ? 0 : Hook::FixedUpdate) |
+        (KeepsUpdate<T> ? 0 : Hook::Update) | (KeepsLateUpdate<T> ? 0 : Hook::LateUpdate));
+}
+} // namespace SceneDetail

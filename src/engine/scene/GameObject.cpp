@@ -14,6 +14,7 @@ GameObject::GameObject(std::string name, bool ui) {
         t = std::make_unique<Transform>();
     transform_ = t.get();
     transform_->gameObject_ = this;
+    transform_->hooks_ = ui ? SceneDetail::HooksOf<RectTransform>() : SceneDetail::HooksOf<Transform>();
     components_.push_back(std::move(t));
 }
 
@@ -34,18 +35,22 @@ Scene* GameObject::scene() const {
     return t->gameObject().scene_;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* p = transform_->parent_;
+    const bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) return; // the subtree below already agrees
+    activeInHierarchy_ = now;
+    for (Transform* k : transform_->children_)
+        k->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {
     World::Current().SetActive(*this, value);
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+void GameObject::AttachComponent(std::unique_ptr<Component> c, uint8_t hooks) {
     c->gameObject_ = this;
+    c->hooks_ = hooks;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     World::Current().Register(raw);
@@ -65,10 +70,11 @@ GameObject* GameObject::Find(std::string_view name) {
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-    std::vector<GameObject*> out;
-    for (GameObject* o : World::Current().AllObjects())
-        if (o->tag == tag && o->activeInHierarchy() && !o->IsDestroying()) out.push_back(o);
-    return out;
+    return World::Current().TaggedObjects(tag);
+}
+
+void GameObject::tag(std::string value) {
+    if (value != tag_) World::Current().Retag(*this, std::move(value));
 }
 
 void Destroy(GameObject* obj) {

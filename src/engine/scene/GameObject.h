@@ -18,6 +18,8 @@ class Scene;
 
 class GameObject : public Object {
   public:
+    static constexpr std::string_view UntaggedTag = "Untagged";
+
     // Creates an object under `parent` (none: a root object of the scene being built or the active
     // scene). UI objects get a RectTransform. The object is owned by the world; keep a Ref.
     static GameObject* Create(std::string name, GameObject* parent = nullptr, bool ui = false);
@@ -30,18 +32,21 @@ class GameObject : public Object {
     RectTransform* rectTransform() const;
     Scene* scene() const;
 
-    std::string tag = "Untagged";
+    // Set through the world, which keeps an index by tag.
+    const std::string& tag() const { return tag_; }
+    void tag(std::string value);
     int layer = 0;
-    bool CompareTag(std::string_view t) const { return tag == t; }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept current on every activation and reparenting, so asking costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
 
     template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        AttachComponent(std::move(c));
+        AttachComponent(std::move(c), SceneDetail::HooksOf<T>());
         return raw;
     }
     template <class T> T* GetComponent() const {
@@ -63,7 +68,7 @@ class GameObject : public Object {
 
     // The first active object with this name in any loaded scene.
     static GameObject* Find(std::string_view name);
-    // Every object whose tag matches.
+    // Every active object whose tag matches, in hierarchy order.
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
   private:
@@ -71,12 +76,16 @@ class GameObject : public Object {
     friend class Transform;
     friend void DontDestroyOnLoad(GameObject*);
     GameObject(std::string name, bool ui);
-    void AttachComponent(std::unique_ptr<Component> c);
+    void AttachComponent(std::unique_ptr<Component> c, uint8_t hooks);
     void ForEachInHierarchy(const std::function<void(GameObject&)>& fn);
+    // Recomputes activeInHierarchy from the parent's, and down the subtree where it changed.
+    void RefreshActiveInHierarchy();
 
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    std::string tag_{UntaggedTag};
     Scene* scene_ = nullptr; // meaningful on root objects; children inherit
 };
 

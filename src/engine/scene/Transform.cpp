@@ -13,6 +13,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    gameObject().RefreshActiveInHierarchy();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -26,6 +27,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
+    gameObject().RefreshActiveInHierarchy();
     if (worldPositionStays) {
         Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
         auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };

@@ -30,6 +30,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent, bool ui) {
     if (parent) {
         raw->transform_->parent_ = &parent->transform();
         parent->transform().children_.push_back(raw->transform_);
+        raw->RefreshActiveInHierarchy();
     } else {
         raw->scene_ = creationScene ? creationScene : SceneManager::GetActiveScene();
         rootOrder_.push_back(raw);
@@ -40,6 +41,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent, bool ui) {
 
 void World::Register(Component* c) {
     components_.push_back(c);
+    unstarted_.push_back(c);
     if (c->gameObject().activeInHierarchy()) AwakeAndEnable(*c);
 }
 
@@ -85,6 +87,7 @@ void World::SetActive(GameObject& obj, bool value) {
     if (obj.activeSelf_ == value) return;
     bool was = obj.activeInHierarchy();
     obj.activeSelf_ = value;
+    obj.RefreshActiveInHierarchy();
     bool now = obj.activeInHierarchy();
     if (was && !now) Deactivate(obj);
     if (!was && now) Activate(obj);
@@ -146,12 +149,11 @@ void World::DestroyNow(GameObject* obj) {
         if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
     }
     obj->transform_->DetachFromParent();
-    for (auto& c : obj->components_) {
-        auto it = std::find(components_.begin(), components_.end(), c.get());
-        if (it != components_.end()) *it = nullptr;
-    }
+    for (auto& c : obj->components_)
+        ForgetComponent(c.get());
     componentsDirty_ = true;
     rootOrder_.erase(std::remove(rootOrder_.begin(), rootOrder_.end(), obj), rootOrder_.end());
+    Untag(*obj);
     objects_.erase(obj);
 }
 
@@ -169,8 +171,7 @@ void World::FlushDestroyed() {
                 Guard(*c, "OnDisable", [&] { c->OnDisable(); });
             }
             if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-            auto it = std::find(components_.begin(), components_.end(), c);
-            if (it != components_.end()) *it = nullptr;
+            ForgetComponent(c);
             componentsDirty_ = true;
             auto& v = owner->components_;
             v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
@@ -214,8 +215,10 @@ void World::DestroyAll() {
     objects_.clear();
     rootOrder_.clear();
     components_.clear();
+    unstarted_.clear();
     pendingComponents_.clear();
     pendingObjects_.clear();
+    tagged_.clear();
 }
 
 void World::CompactComponents() {
@@ -224,21 +227,37 @@ void World::CompactComponents() {
     componentsDirty_ = false;
 }
 
+void World::ForgetComponent(Component* c) {
+    auto it = std::find(components_.begin(), components_.end(), c);
+    if (it != components_.end()) *it = nullptr;
+    if (c->started_) return;
+    it = std::find(unstarted_.begin(), unstarted_.end(), c);
+    if (it != unstarted_.end()) *it = nullptr;
+}
+
+// Only the components not started yet, in creation order: the started ones are most of them.
 void World::CallStarts() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+    size_t n = unstarted_.size();
+    bool holes = false;
+    for (size_t i = 0; i < n && i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
+        holes |= !c;
         if (!c || c->started_ || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
-        Guard(*c, "Start", [c] { c->Start(); });
+        unstarted_[i] = nullptr;
+        holes = true;
+        if (c->hooks_ & SceneDetail::Hook::Start) Guard(*c, "Start", [c] { c->Start(); });
     }
+    // Removed only here, so that a destruction during a Start never shifts the loop above.
+    if (holes) unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), nullptr), unstarted_.end());
 }
 
 void World::CallFixedUpdate() {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && !c->IsDestroying() && c->isActiveAndEnabled())
+        if (c && (c->hooks_ & SceneDetail::Hook::FixedUpdate) && c->started_ && !c->IsDestroying() &&
+            c->isActiveAndEnabled())
             Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
     }
 }
@@ -247,7 +266,8 @@ void World::CallUpdate() {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && !c->IsDestroying() && c->isActiveAndEnabled())
+        if (c && (c->hooks_ & SceneDetail::Hook::Update) && c->started_ && !c->IsDestroying() &&
+            c->isActiveAndEnabled())
             Guard(*c, "Update", [c] { c->Update(); });
     }
 }
@@ -256,7 +276,8 @@ void World::CallLateUpdate() {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && !c->IsDestroying() && c->isActiveAndEnabled())
+        if (c && (c->hooks_ & SceneDetail::Hook::LateUpdate) && c->started_ && !c->IsDestroying() &&
+            c->isActiveAndEnabled())
             Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
 }
@@ -300,4 +321,53 @@ std::vector<GameObject*> World::AllObjects() const {
     for (GameObject* o : rootOrder_)
         visit(o);
     return out;
+}
+
+void World::Retag(GameObject& obj, std::string tag) {
+    Untag(obj);
+    obj.tag_ = std::move(tag);
+    if (obj.tag_ != GameObject::UntaggedTag) tagged_[obj.tag_].push_back(&obj);
+}
+
+void World::Untag(GameObject& obj) {
+    auto it = tagged_.find(obj.tag_);
+    if (it == tagged_.end()) return;
+    std::erase(it->second, &obj);
+    if (it->second.empty()) tagged_.erase(it);
+}
+
+std::vector<GameObject*> World::TaggedObjects(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    if (tag == GameObject::UntaggedTag) {
+        for (GameObject* o : AllObjects())
+            if (o->tag_ == tag && o->activeInHierarchy() && !o->IsDestroying()) out.push_back(o);
+        return out;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return out;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy() && !o->IsDestroying()) out.push_back(o);
+    SortInHierarchyOrder(out);
+    return out;
+}
+
+// Callers may depend on the order a walk of the hierarchy gives (the autoplay's sums do), so the
+// index's results come in that order: by root, then by sibling index at each level down.
+void World::SortInHierarchyOrder(std::vector<GameObject*>& objs) const {
+    if (objs.size() < 2) return;
+    std::vector<std::pair<std::vector<size_t>, GameObject*>> keyed;
+    keyed.reserve(objs.size());
+    for (GameObject* o : objs) {
+        std::vector<size_t> path;
+        const Transform* t = o->transform_;
+        for (; t->parent_; t = t->parent_)
+            path.push_back(static_cast<size_t>(t->GetSiblingIndex()));
+        path.push_back(static_cast<size_t>(std::find(rootOrder_.begin(), rootOrder_.end(), &t->gameObject()) -
+                                           rootOrder_.begin()));
+        std::reverse(path.begin(), path.end());
+        keyed.emplace_back(std::move(path), o);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t i = 0; i < objs.size(); ++i)
+        objs[i] = keyed[i].second;
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +46,9 @@ class World {
 
     std::vector<GameObject*> RootObjects(const Scene* scene) const;
     std::vector<GameObject*> AllObjects() const;
+    // The active objects with this tag, in the order AllObjects lists them, from the index.
+    std::vector<GameObject*> TaggedObjects(std::string_view tag) const;
+    void Retag(GameObject& obj, std::string tag);
 
     // Runs fn(c) catching what escapes, logging it as an exception that names the object.
     static void Guard(Component& c, const char* hook, const std::function<void()>& fn);
@@ -53,11 +59,17 @@ class World {
     void AwakeAndEnable(Component& c);
     void DestroyNow(GameObject* obj);
     void CompactComponents();
+    void ForgetComponent(Component* c);
+    void Untag(GameObject& obj);
+    void SortInHierarchyOrder(std::vector<GameObject*>& objs) const;
 
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> rootOrder_;
     std::vector<Component*> components_; // creation order; null where destroyed
+    std::vector<Component*> unstarted_;  // the same order, those not started yet; null where gone
     std::vector<Ref<GameObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     bool componentsDirty_ = false;
+    // Objects by tag, the untagged left out: the many untagged ones would cost every creation.
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
 };
