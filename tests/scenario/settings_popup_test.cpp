@@ -220,6 +220,10 @@ TEST_F(SettingsPopup, AChosenLanguageReachesTheScreenAtOnceAndTheNextStart) {
         if (language.code == "ja-JP") japanese = language.button.get();
     ASSERT_TRUE(Click(japanese));
     EXPECT_EQ(PlayCaption(), "プレイ");
+    // Texts the menu sets itself follow too.
+    Text* level = UIMainScreen::instance ? UIMainScreen::instance->levelText.get() : nullptr;
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->text, "レベル 1");
     EXPECT_TRUE(mark("ja-JP"));
     EXPECT_FALSE(mark("en-UK"));
     StepFor(0.5);

@@ -10,6 +10,7 @@
 #include "game/gameplay/fsm/IAnimator.h"
 #include "game/screens/ScreenText.h"
 #include "game/screens/UILevelSelection.h"
+#include "game/ui/localization/LocalizedManager.h"
 
 void UIMainScreen::Awake() {
     RegisterInstance();
@@ -27,13 +28,32 @@ void UIMainScreen::Show(Action onStart, Action onCompleted) {
     anim->Show(
         [self, onStart] {
             if (onStart) onStart();
-            if (!self || !self->levelText) return;
-            // The level Play starts: a picked one, else the frontier. Widened first: a saved
-            // level of INT_MAX must not overflow.
-            int64_t shown = static_cast<int64_t>(GamePlayManager::LevelToPlay()) + 1;
-            self->levelText->text = Format(ScreenText::Tr("ui_main_level", "Level {0}"), shown);
+            if (self) self->UpdateLevelText();
         },
         onCompleted, true);
+}
+
+void UIMainScreen::OnEnable() {
+    // A language chosen in the settings over the menu renames the level at once.
+    if (!languageLoaded_)
+        languageLoaded_ = LocalizedManager::onSetLocalized().Subscribe(
+            Delegate<void(bool)>(this, &UIMainScreen::OnLanguageLoaded));
+}
+
+void UIMainScreen::OnDisable() {
+    languageLoaded_.Reset();
+}
+
+void UIMainScreen::OnLanguageLoaded(bool) {
+    if (Status() != UIAnimStatus::IsHide) UpdateLevelText();
+}
+
+void UIMainScreen::UpdateLevelText() {
+    if (!levelText) return;
+    // The level Play starts: a picked one, else the frontier. Widened first: a saved level of
+    // INT_MAX must not overflow.
+    int64_t shown = static_cast<int64_t>(GamePlayManager::LevelToPlay()) + 1;
+    levelText->text = Format(ScreenText::Tr("ui_main_level", "Level {0}"), shown);
 }
 
 void UIMainScreen::Hide() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "engine/core/Subscription.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -43,4 +44,12 @@ class UIMainScreen : public Component, public SingleInstance<UIMainScreen> {
 
   protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void OnLanguageLoaded(bool loaded);
+    void UpdateLevelText();
+
+    Subscription languageLoaded_;
 };
