@@ -71,6 +71,8 @@ const char* UsageText() {
            "  --lang CODE             language (en, vi, ru, ja, ko, zh-CN, ...)\n"
            "  --window WxH            window size in pixels, each side 64 to 8192 (default 540x960)\n"
            "  --fullscreen            start in full screen (F11 toggles)\n"
+           "  --renderer KIND         software or accelerated (default: software when the only\n"
+           "                          OpenGL is a software rasteriser, else accelerated)\n"
            "  --offline               behave as if there were no internet connection\n"
            "  --autoplay              let the built-in player play\n"
            "  --scene NAME            run a developer scene on its own (gallery, ui-demo, battle)\n"
@@ -146,6 +148,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (auto* v = need(i, a)) o.extraScene = *v;
         } else if (a == "--report") {
             if (auto* v = needPath(i, a)) o.report = *v;
+        } else if (a == "--renderer") {
+            if (auto* v = need(i, a)) {
+                if (*v == "software")
+                    o.renderer = RendererChoice::Software;
+                else if (*v == "accelerated")
+                    o.renderer = RendererChoice::Accelerated;
+                else
+                    cl.error = "--renderer wants software or accelerated, not " + Shown(*v);
+            }
         } else if (a == "--log-level") {
             if (auto* v = need(i, a); v && !ParseLevel(*v, o.logLevel))
                 cl.error = "--log-level wants log, warning, error or exception";

@@ -1,10 +1,13 @@
 // One minute of a busy battle: 60 falling objects with their sparks, the character walking to
-// and fro, smoke where they land. Simulated headless, then the same drawn offscreen at 540 × 960.
+// and fro, smoke where they land. Simulated headless, then the same drawn offscreen at 540 × 960
+// (with the peak memory of that run), and ten seconds simulated with 480 falling objects.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "content/battle/BattleContent.h"
 #include "content/battle/BattlePrefabs.h"
@@ -21,8 +24,18 @@
 
 namespace {
 
-constexpr int kFalling = 60;
 constexpr int kFramesPerMinute = 60 * 60;
+
+// Peak resident memory from here on: the kernel resets VmHWM to the current size.
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024; // kB
+    return 0;
+}
 
 EngineOptions BattleOptions() {
     EngineOptions o;
@@ -40,6 +53,7 @@ EngineOptions BattleOptions() {
 class BusySky : public Component {
   public:
     Ref<GamePlayManager> gameplay;
+    int wanted = 60;
 
   protected:
     void Update() override {
@@ -48,7 +62,7 @@ class BusySky : public Component {
         int falling = ObjectPool::CountSpawned(prefabs.heart);
         for (const PrefabPtr& m : prefabs.meteors)
             falling += ObjectPool::CountSpawned(m);
-        for (; falling < kFalling; ++falling) {
+        for (; falling < wanted; ++falling) {
             const bool heart = Random::Range(0, 20) == 0;
             const PrefabPtr& pick = heart ? prefabs.heart : prefabs.meteors[Random::Range(0, 3)];
             GameObject* obj = ObjectPool::Spawn(pick, gameplay->meteSpawn.get());
@@ -65,10 +79,11 @@ class BusySky : public Component {
     }
 };
 
-void RunBattleMinute(benchmark::State& state, bool render) {
+void RunBattle(benchmark::State& state, bool render, int falling, int frames) {
     RegisterBattleContent();
     for (auto _ : state) {
         state.PauseTiming();
+        if (render) ResetPeakMemory();
         auto engine = std::make_unique<Engine>(BattleOptions());
         InstallPhysics(*engine);
         if (render) InstallRendering(*engine);
@@ -76,14 +91,16 @@ void RunBattleMinute(benchmark::State& state, bool render) {
         engine->StepUntil([] { return GameObject::Find("GamePlayManager") != nullptr; }, 60);
         auto* busy = GameObject::Create("BusySky")->AddComponent<BusySky>();
         busy->gameplay = GameObject::Find("GamePlayManager")->GetComponent<GamePlayManager>();
+        busy->wanted = falling;
         engine->StepSeconds(2); // the character is on stage
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
-        engine->StepFrames(kFramesPerMinute);
+        engine->StepFrames(frames);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        state.counters["ms_per_frame"] = ms / kFramesPerMinute;
+        state.counters["ms_per_frame"] = ms / frames;
+        if (render) state.counters["peak_mb"] = PeakMegabytes();
 
         state.PauseTiming();
         engine.reset();
@@ -94,11 +111,16 @@ void RunBattleMinute(benchmark::State& state, bool render) {
 } // namespace
 
 static void BM_BattleMinuteSimulated(benchmark::State& state) {
-    RunBattleMinute(state, false);
+    RunBattle(state, false, 60, kFramesPerMinute);
 }
 BENCHMARK(BM_BattleMinuteSimulated)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 static void BM_BattleMinuteRendered(benchmark::State& state) {
-    RunBattleMinute(state, true);
+    RunBattle(state, true, 60, kFramesPerMinute);
 }
 BENCHMARK(BM_BattleMinuteRendered)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_BattleSimulated480(benchmark::State& state) {
+    RunBattle(state, false, 480, 10 * 60);
+}
+BENCHMARK(BM_BattleSimulated480)->Unit(benchmark::kMillisecond)->Iterations(1);

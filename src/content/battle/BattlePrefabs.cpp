@@ -15,6 +15,7 @@
 #include "game/core/ParticleSystemAutoRecycle.h"
 #include "game/gameplay/BuffHeart.h"
 #include "game/gameplay/Enemy.h"
+#include "game/gameplay/FallingObject.h"
 #include "game/gameplay/Map.h"
 #include "game/gameplay/ModelView.h"
 #include "game/gameplay/PlayerController.h"
@@ -84,6 +85,8 @@ PrefabPtr MakeMeteor(const MeteorLook& look) {
         auto* circle = root.AddComponent<CircleCollider2D>();
         circle->radius(0.6f);
         circle->isTrigger(true);
+        circle->categoryBits(FallingObject::kCategory);
+        circle->maskBits(FallingObject::kMask);
         root.AddComponent<Enemy>();
 
         // The trail's round end sits on the rock's centre and points up, away from the fall.
@@ -118,6 +121,8 @@ void BuildHeart(GameObject& root) {
     auto* circle = root.AddComponent<CircleCollider2D>();
     circle->radius(0.5f);
     circle->isTrigger(true);
+    circle->categoryBits(FallingObject::kCategory);
+    circle->maskBits(FallingObject::kMask);
     root.AddComponent<BuffHeart>();
     AddSprite(root, "Heart", "art/battle/heart_pickup", {1.3f, 1.3f}, "Default", 3);
 

@@ -12,6 +12,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/time/FrameClock.h"
 
 struct EngineOptions {
@@ -34,6 +35,7 @@ struct EngineOptions {
     // in a centred column of this aspect (pillarbox); see Screen::playArea.
     float maxAspect = 0;
     bool fullscreen = false;
+    RendererChoice renderer = RendererChoice::Auto; // the window's; headless runs draw in software
     bool offline = false;
     std::vector<std::pair<std::string, double>> screenshots; // file, game seconds
     std::string report;

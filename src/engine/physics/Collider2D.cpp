@@ -24,6 +24,18 @@ void Collider2D::isTrigger(bool value) {
     shapeDirty_ = true;
 }
 
+void Collider2D::categoryBits(uint16_t value) {
+    if (value == categoryBits_) return;
+    categoryBits_ = value;
+    shapeDirty_ = true;
+}
+
+void Collider2D::maskBits(uint16_t value) {
+    if (value == maskBits_) return;
+    maskBits_ = value;
+    shapeDirty_ = true;
+}
+
 void Collider2D::offset(Vector2 value) {
     offset_ = value;
     shapeDirty_ = true;

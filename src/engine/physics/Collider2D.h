@@ -18,12 +18,19 @@ struct PhysicsWorldImpl;
 // Trigger contacts that begin in a step reach OnTriggerEnter2D of every active component on both
 // objects after the step, each side receiving the other's collider. A pair is reported when at
 // least one side is a trigger and at least one side has a dynamic or kinematic body.
+//
+// Category and mask bits say which colliders meet at all: two meet only when each one's mask holds
+// the other's category. Pairs that never meet cost nothing in the step.
 class Collider2D : public Component {
   public:
     ~Collider2D() override;
 
     bool isTrigger() const { return isTrigger_; }
     void isTrigger(bool value);
+    uint16_t categoryBits() const { return categoryBits_; }
+    void categoryBits(uint16_t value);
+    uint16_t maskBits() const { return maskBits_; }
+    void maskBits(uint16_t value);
     // Centre of the shape in the object's local space.
     Vector2 offset() const { return offset_; }
     void offset(Vector2 value);
@@ -50,6 +57,8 @@ class Collider2D : public Component {
 
     bool isTrigger_ = false;
     Vector2 offset_{};
+    uint16_t categoryBits_ = 0x0001;
+    uint16_t maskBits_ = 0xFFFF;
 
     PhysicsWorld* world_ = nullptr; // set while registered
     b2Fixture* fixture_ = nullptr;

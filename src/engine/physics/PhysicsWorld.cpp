@@ -211,6 +211,8 @@ struct PhysicsWorldImpl : b2ContactListener {
         fd.friction = 0.4f;
         fd.restitution = 0;
         fd.isSensor = c.isTrigger_;
+        fd.filter.categoryBits = c.categoryBits_;
+        fd.filter.maskBits = c.maskBits_;
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
         c.fixture_ = body->CreateFixture(&fd);
         c.builtCenter_ = g.center;
@@ -365,6 +367,8 @@ struct PhysicsWorldImpl : b2ContactListener {
                     b2Body* other = g->GetBody();
                     if (other == body || other->GetType() == b2_dynamicBody || !other->IsEnabled()) continue;
                     if (!f->IsSensor() && !g->IsSensor()) continue;
+                    const b2Filter &ff = f->GetFilterData(), &gf = g->GetFilterData();
+                    if (!(ff.maskBits & gf.categoryBits) || !(gf.maskBits & ff.categoryBits)) continue;
                     if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
                                       other->GetTransform()))
                         now.insert(Ordered(f, g));

@@ -27,6 +27,25 @@ Renderer::~Renderer() {
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+// GL_RENDERER of a throwaway context on a hidden window; empty when OpenGL is not there.
+std::string ProbeGlRenderer() {
+    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return {};
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            if (const unsigned char* text = get(kGlRenderer)) name = reinterpret_cast<const char*>(text);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return name;
+}
+} // namespace
+
 std::unique_ptr<Renderer> Renderer::OpenWindow(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("Renderer: cannot start video: " + SdlError());
@@ -51,7 +70,16 @@ std::unique_ptr<Renderer> Renderer::OpenWindow(const WindowSettings& settings) {
             SDL_FreeSurface(surface);
         }
     }
-    if (settings.accelerated) {
+    RendererChoice asked = settings.accelerated ? settings.renderer : RendererChoice::Software;
+    // Another backend forced through SDL's own hint is taken as it stands.
+    bool driverForced = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr && asked == RendererChoice::Auto;
+    RendererDecision choice =
+        driverForced ? RendererDecision{false, "SDL_RENDER_DRIVER set"}
+                     : ChooseRenderer(asked, asked == RendererChoice::Auto ? ProbeGlRenderer() : "");
+    if (choice.software) {
+        // Presenting through OpenGL would put the software rasteriser back on the frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else {
         Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (!self->renderer_ && vsync)
@@ -69,7 +97,8 @@ std::unique_ptr<Renderer> Renderer::OpenWindow(const WindowSettings& settings) {
     self->canTarget_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     if (info.max_texture_width > 0)
         self->maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
-    Log::Info("Renderer: " + self->driver_ + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
+    Log::Info("Renderer: " + self->driver_ + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "") +
+              " (" + choice.reason + ")");
     // Started full screen, the window comes back at the asked size.
     self->windowedW_ = std::max(1, settings.width), self->windowedH_ = std::max(1, settings.height);
     self->RefreshOutputSize();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/RenderTypes.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/render/Texture.h"
 
 struct SDL_Window;
@@ -22,6 +23,7 @@ struct WindowSettings {
     bool fullscreen = false;
     bool vsync = true;
     bool accelerated = true; // false goes straight to the software renderer
+    RendererChoice renderer = RendererChoice::Auto;
 };
 
 // Draws to a window or to an offscreen software surface. All coordinates are screen units
@@ -31,7 +33,8 @@ class Renderer {
     struct Token {};
 
   public:
-    // A resizable window with a GPU renderer when available, else software. Null (with an
+    // A resizable window with a GPU renderer when available, else software (also when the only
+    // OpenGL is a software rasteriser, unless settings.renderer says otherwise). Null (with an
     // error logged) when there is no display.
     static std::unique_ptr<Renderer> OpenWindow(const WindowSettings& settings = {});
     // A software surface; needs no video subsystem (headless runs, tests, screenshots).

@@ -113,6 +113,7 @@ RenderSystem::RenderSystem(const EngineOptions& options) : impl_(std::make_uniqu
         settings.title = options.windowTitle;
         settings.width = w, settings.height = h;
         settings.fullscreen = options.fullscreen;
+        settings.renderer = options.renderer;
         // The manual clock runs as fast as it can: waiting for the display would defeat it.
         settings.vsync = !options.fast && Application::vSyncCount() > 0;
         impl_->renderer = Renderer::OpenWindow(settings);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 #include "engine/core/Subscription.h"
 #include "engine/scene/Component.h"
@@ -10,6 +11,11 @@ class Rigidbody2D;
 // smoke when the level clears the field.
 class FallingObject : public Component {
   public:
+    // Collider bits: falling objects meet the ground and the player but never each other, whose
+    // contacts nothing acts on and which would cost a step quadratic in their number.
+    static constexpr uint16_t kCategory = 0x0002;
+    static constexpr uint16_t kMask = static_cast<uint16_t>(~kCategory);
+
     float _timer = 0;
     bool isGround = false;
 
