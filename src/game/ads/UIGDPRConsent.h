@@ -36,7 +36,6 @@ class UIGDPRConsent : public Component, public SingleInstance<UIGDPRConsent> {
     // With a choice to ask for, shows the popup and holds `then` until the player answers (held
     // requests go on in the order they came); false, holding nothing, when there is none to ask.
     static bool AskFirst(std::function<void()> then);
-    bool IsAsking() const { return !waiting_.empty(); }
 
   protected:
     void Awake() override;
