@@ -9,6 +9,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/IronHelper.h"
@@ -182,6 +184,81 @@ TEST_F(AdsFlow, RegexStringSplitsCapitalsInsideWords) {
     EXPECT_EQ(AdsManager::RegexString("Wifi"), "wifi");
     EXPECT_EQ(AdsManager::RegexString("ad Network"), "ad network");
     EXPECT_EQ(AdsManager::RegexString(""), "");
+}
+
+// A consent popup that registers and then waits hidden, as the root scene builds it.
+UIGDPRConsent* AddConsentPopup() {
+    PlayerPrefs::DeleteKey("gdpr_consent");
+    GameObject* obj = GameObject::Create("GDPRConsent");
+    UIGDPRConsent* popup = obj->AddComponent<UIGDPRConsent>();
+    obj->SetActive(false);
+    return popup;
+}
+
+// Only an ad about to show asks; it waits for the answer, then shows; either answer is stored,
+// passed to the network and raised, and a stored answer is not asked again.
+TEST_F(AdsFlow, TheFirstAdToShowWaitsForTheConsentAnswer) {
+    for (bool allow : {true, false}) {
+        outcomes.clear();
+        UIGDPRConsent* popup = AddConsentPopup();
+        GameObject* popupObj = &popup->gameObject();
+        int changed = 0;
+        Subscription sub = popup->onChangedConsent.Subscribe({this, [&changed] { ++changed; }});
+
+        AdsManager::ShowVideoReward(Record(), "Revival", "default"); // nothing loaded: nothing to ask for
+        EXPECT_EQ(outcomes, (std::vector<Outcome>{{AdEvent::ShowNotAvailable, AdType::Reward}}));
+        EXPECT_FALSE(popupObj->activeSelf());
+
+        outcomes.clear();
+        sdk->Then(Unit::RewardedVideo, Note::Ready);
+        Step(0.1);
+        const int shows = sdk->Count("ShowRewarded Revival");
+        AdsManager::ShowVideoReward(Record(), "Revival", "default");
+        StepReal(2);
+        EXPECT_TRUE(popupObj->activeSelf()) << allow;
+        EXPECT_EQ(sdk->Count("ShowRewarded Revival"), shows); // held until the answer
+        EXPECT_TRUE(outcomes.empty());
+
+        allow ? popup->Ins_AllowConsent() : popup->Ins_WontAllowConsent();
+        EXPECT_EQ(changed, 1);
+        EXPECT_FALSE(popupObj->activeSelf());
+        EXPECT_EQ(sdk->Count(allow ? "SetConsent 1" : "SetConsent 0"), 1);
+        EXPECT_TRUE(UIGDPRConsent::HasChoice());
+        EXPECT_EQ(UIGDPRConsent::Choice(), allow);
+        Step(0.1);
+        EXPECT_EQ(sdk->Count("ShowRewarded Revival"), shows + 1);
+        sdk->Then(Unit::RewardedVideo, Note::ShowSucceeded).Then(Unit::RewardedVideo, Note::Closed);
+        StepReal(0.5);
+        EXPECT_EQ(outcomes, (std::vector<Outcome>{{AdEvent::ShowSuccess, AdType::Reward}}));
+
+        // Asked once: the next ad shows at once.
+        outcomes.clear();
+        sdk->Then(Unit::Interstitial, Note::Ready);
+        Step(0.1);
+        const int inters = sdk->Count("ShowInterstitial Pause_Home");
+        AdsManager::ShowInterstitial(Record(), "Pause_Home", "default", true);
+        EXPECT_FALSE(popupObj->activeSelf());
+        EXPECT_EQ(sdk->Count("ShowInterstitial Pause_Home"), inters + 1);
+        sdk->Then(Unit::Interstitial, Note::ShowSucceeded).Then(Unit::Interstitial, Note::Closed);
+        StepReal(0.5);
+        EXPECT_EQ(outcomes, (std::vector<Outcome>{{AdEvent::ShowSuccess, AdType::Inter}}));
+        EXPECT_EQ(changed, 1);
+        Destroy(popupObj);
+        Step(0.1);
+    }
+}
+
+// No banner goes up before the answer; afterwards it does.
+TEST_F(AdsFlow, ABannerWaitsForTheConsentAnswer) {
+    UIGDPRConsent* popup = AddConsentPopup();
+    sdk->Then(Unit::Banner, Note::BannerLoaded);
+    Step(0.1);
+    AdsManager::ShowBanner();
+    EXPECT_EQ(sdk->Count("DisplayBanner"), 0);
+    EXPECT_FALSE(popup->gameObject().activeSelf()); // a banner does not ask
+    popup->Ins_AllowConsent();
+    AdsManager::ShowBanner();
+    EXPECT_EQ(sdk->Count("DisplayBanner"), 1);
 }
 
 } // namespace

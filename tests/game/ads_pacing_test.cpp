@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/time/SystemClock.h"
@@ -22,7 +21,6 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/AnalyticsRevenueAds.h"
 #include "game/ads/IronHelper.h"
-#include "game/ads/UIGDPRConsent.h"
 #include "game/analytics/FirebaseManager.h"
 #include "game/data/DataManager.h"
 #include "services/ScriptedAdSdk.h"
@@ -180,37 +178,6 @@ TEST_F(AdsPacing, BannerAreasGiveUpTheStripAndTakeItBack) {
     engine().Step();
     AdsManager::UpdateBannerArea(); // a destroyed area is left out
     EXPECT_EQ(AdsManager::AdsBannerAreaList.size(), 1u);
-}
-
-TEST_F(AdsPacing, ConsentIsAskedOnceAndEitherChoiceIsPassedOn) {
-    for (bool allow : {false, true}) {
-        PlayerPrefs::DeleteKey("gdpr_consent");
-        auto owned = std::make_unique<ScriptedAdSdk>();
-        ScriptedAdSdk* sdk = owned.get();
-        AdSdk::Install(std::move(owned));
-        GameObject* popupObj = GameObject::Create("GDPRConsent");
-        UIGDPRConsent* popup = popupObj->AddComponent<UIGDPRConsent>();
-        popupObj->SetActive(false); // hidden until the start-up asks
-        int changed = 0;
-        Subscription sub = popup->onChangedConsent.Subscribe({this, [&changed] { ++changed; }});
-        Routine ask = UIGDPRConsent::DOAskOnce();
-        AdsManager::instance->StartRoutine(std::move(ask));
-        engine().StepFrames(3);
-        EXPECT_TRUE(popupObj->activeSelf()); // shown, and the start-up waits
-        allow ? popup->Ins_AllowConsent() : popup->Ins_WontAllowConsent();
-        EXPECT_EQ(changed, 1);
-        EXPECT_FALSE(popupObj->activeSelf());
-        EXPECT_EQ(sdk->Count(allow ? "SetConsent 1" : "SetConsent 0"), 1);
-        EXPECT_EQ(UIGDPRConsent::Choice(), allow);
-        // A stored choice is not asked again.
-        popupObj->SetActive(false);
-        AdsManager::instance->StartRoutine(UIGDPRConsent::DOAskOnce());
-        engine().StepFrames(2);
-        EXPECT_FALSE(popupObj->activeSelf());
-        Destroy(popupObj);
-        engine().Step();
-        AdSdk::Uninstall();
-    }
 }
 
 TEST_F(AdsPacing, AppOpenRevenueIsKeptAsOneJsonLinePerRecord) {

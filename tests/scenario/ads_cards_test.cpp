@@ -3,6 +3,8 @@
 #include <set>
 #include <string>
 
+#include "engine/platform/Application.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/world/RenderSystem.h"
 #include "game/ads/AdsManager.h"
@@ -17,8 +19,16 @@ namespace {
 
 class AdsCards : public GameFlow {
   protected:
+    // A player who answered the consent popup on an earlier launch: the ads show at once.
+    void ConsentGivenBefore() {
+        Application::persistentDataPath(dir.path());
+        PlayerPrefs::Reload();
+        PlayerPrefs::SetInt("gdpr_consent", 1);
+        PlayerPrefs::Flush();
+    }
     void Boot() {
         InstallHouseAds();
+        ConsentGivenBefore();
         Launch([](EngineOptions& o) {
             o.width = 540;
             o.height = 960;

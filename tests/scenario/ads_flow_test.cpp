@@ -4,6 +4,8 @@
 // check the connection.
 #include <string>
 
+#include "engine/platform/Application.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"
@@ -20,9 +22,17 @@ namespace {
 
 class AdsFlowGame : public GameFlow {
   protected:
+    // A player who answered the consent popup on an earlier launch: the ads show at once.
+    void ConsentGivenBefore() {
+        Application::persistentDataPath(dir.path());
+        PlayerPrefs::Reload();
+        PlayerPrefs::SetInt("gdpr_consent", 1);
+        PlayerPrefs::Flush();
+    }
     // From a first launch, with a quick house network, into a run whose countdown is over.
     void StartRun(bool offline = false) {
         InstallHouseAds();
+        ConsentGivenBefore();
         Launch([offline](EngineOptions& o) { o.offline = offline; }, false);
         ASSERT_TRUE(StepUntilState(GameState::Idle, 5));
         UIMainScreen* menu = Flow().mainScreen.get();

@@ -124,6 +124,7 @@ Screens BuildCanvas() {
     RootScreens::BuildLoading(canvas);
     s.splash = RootScreens::BuildSplash(canvas);
     RootScreens::BuildPopup(canvas);
+    RootScreens::BuildConsent(canvas);
     RootScreens::BuildToast(canvas);
     RootScreens::BuildDebug(canvas);
     // The banner shows at the bottom of the menu and the result, whose buttons move out of its

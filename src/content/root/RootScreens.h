@@ -3,6 +3,7 @@
 class GameObject;
 class UIAnimation;
 class UIGameOver;
+class UIGDPRConsent;
 class UIInGame;
 class UIMainScreen;
 class UIPause;
@@ -35,6 +36,8 @@ UISettingsPopup* BuildSettings(GameObject* canvas);
 // The gears that open the settings: on the main screen under the coin bar, on the pause card.
 void AttachSettingsButtons(UISettingsPopup* settings, UIMainScreen* mainScreen, UIPause* pause);
 void BuildPopup(GameObject* canvas);
+// The GDPR consent popup, hidden until the first advertisement asks.
+UIGDPRConsent* BuildConsent(GameObject* canvas);
 void BuildToast(GameObject* canvas);
 void BuildDebug(GameObject* canvas);
 } // namespace RootScreens

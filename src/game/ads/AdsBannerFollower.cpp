@@ -1,6 +1,7 @@
 #include "game/ads/AdsBannerFollower.h"
 
 #include "game/ads/AdsManager.h"
+#include "game/ads/UIGDPRConsent.h"
 #include "game/core/GameStateManager.h"
 
 bool AdsBannerFollower::BannerAllowed(GameState state) {
@@ -14,11 +15,14 @@ void AdsBannerFollower::OnEnable() {
         {this, [this](AdType type, AdEvent event, const std::string& placement, const std::string& item) {
              OnAdState(type, event, placement, item);
          }});
+    consent_ =
+        UIGDPRConsent::OnChoiceStored.Subscribe({this, [this] { Apply(GameStateManager::CurrentState()); }});
 }
 
 void AdsBannerFollower::OnDisable() {
     stateChanged_.Reset();
     adChanged_.Reset();
+    consent_.Reset();
 }
 
 void AdsBannerFollower::OnGameStateChanged(GameState current, GameState, const GameStateData&) {

@@ -10,7 +10,8 @@
 
 // Shows the banner only on the screens that make room for it (the menu and the result) and hides
 // it while a level is played, where the strip would cover the arrows. A banner that loads during
-// play stays hidden until the menu or the result comes back.
+// play stays hidden until the menu or the result comes back. One held back for the consent
+// answer shows once the player has given it.
 class AdsBannerFollower : public Component {
   public:
     // The states whose screens give up the banner's strip.
@@ -25,5 +26,5 @@ class AdsBannerFollower : public Component {
     void OnAdState(AdType type, AdEvent event, const std::string& placement, const std::string& item);
     void Apply(GameState state);
 
-    Subscription stateChanged_, adChanged_;
+    Subscription stateChanged_, adChanged_, consent_;
 };

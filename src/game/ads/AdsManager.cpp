@@ -353,8 +353,9 @@ Routine AdsManager::DOInit() {
     }
     s.initRunning = true;
     co_await Wait::EndOfFrame();
+    // The GDPR popup is not asked here: it waits for the first ad that is about to show, so the
+    // boot never stands waiting for an answer.
     co_await ATTHelper::DOCheckATT();
-    co_await UIGDPRConsent::DOAskOnce();
     if (GameConfig()->timeToWaitOpenAd() > 0) AdOpen::DOInit([] { ShowAdOpen(); });
     const AdMediation mediation = DefaultMediation();
     const std::string name = AdMediationName(mediation);
@@ -427,8 +428,16 @@ void AdsManager::ShowInterstitial(AdsCallback onSuccess, const std::string& plac
                 return;
             }
         }
-        const std::string placement = OrDefault(placementName), item = OrDefault(itemName);
         const AdMediation mediation = DefaultMediation();
+        // Only an ad that would show now asks for consent; the request is made again once the
+        // player has answered (pacing only grows while waiting).
+        const bool ready = (mediation == AdMediation::IRON && IronHelper::InterIsReady()) ||
+                           (mediation == AdMediation::MAX && MaxHelper::InterIsReady());
+        if (ready && UIGDPRConsent::AskFirst([onSuccess, placementName, itemName, forceToShow] {
+                ShowInterstitial(onSuccess, placementName, itemName, forceToShow);
+            }))
+            return;
+        const std::string placement = OrDefault(placementName), item = OrDefault(itemName);
         SetStatus(AdType::Inter, AdEvent::Show, placement, item, mediation);
         if (mediation == AdMediation::IRON) {
             if (IronHelper::InterIsReady()) {
@@ -477,8 +486,14 @@ void AdsManager::ShowVideoReward(AdsCallback onSuccess, const std::string& place
                   " MAX " + TrueFalse(MaxHelper::RewardIsReady()) + " ADMOB False LastAdEvent " +
                   AdEventName(LastAdEvent) + " IsTime " + TrueFalse(isTimeToShowAds));
         rewardToInter = GameConfig()->forceRewardToInter;
-        const std::string placement = OrDefault(placementName), item = OrDefault(itemName);
         const AdMediation mediation = DefaultMediation();
+        const bool ready = (mediation == AdMediation::IRON && IronHelper::RewardIsReady()) ||
+                           (mediation == AdMediation::MAX && MaxHelper::RewardIsReady());
+        if (ready && UIGDPRConsent::AskFirst([onSuccess, placementName, itemName] {
+                ShowVideoReward(onSuccess, placementName, itemName);
+            }))
+            return;
+        const std::string placement = OrDefault(placementName), item = OrDefault(itemName);
         SetStatus(AdType::Reward, AdEvent::Show, placement, item, mediation);
         if (mediation == AdMediation::IRON) {
             if (IronHelper::RewardIsReady()) {
@@ -738,6 +753,8 @@ void AdsManager::InitBanner(::BannerPos bannerPos) {
 }
 
 void AdsManager::ShowBanner() {
+    // No banner before the player has answered the consent popup (a full-screen ad asks).
+    if (UIGDPRConsent::NeedsAsking()) return;
     switch (Settings().useBanner) {
     case AdMediation::IRON:
         IronHelper::ShowBanner();

@@ -306,7 +306,8 @@ void IronHelper::InitBanner(::BannerPos pos) {
     AdSdk::BannerListener l;
     l.onLoaded = [ref](const AdSdk::AdInfo&) {
         if (!ref) return;
-        if (AdSdk::Sdk* s = AdSdk::Current()) s->DisplayBanner();
+        // Held back until the consent popup has its answer.
+        if (AdSdk::Sdk* s = AdSdk::Current(); s && !UIGDPRConsent::NeedsAsking()) s->DisplayBanner();
         AdsManager::SetStatus(AdType::Banner, AdEvent::ShowSuccess, "default", "default", AdMediation::IRON);
     };
     l.onLoadFailed = [ref](const AdSdk::Error&) {
