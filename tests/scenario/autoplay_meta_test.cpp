@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/root/UiKit.h"
+#include "engine/ui/Image.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/autoplay/PlayReport.h"
 #include "game/economy/UIPopupSkin.h"
@@ -29,10 +31,13 @@ TEST_F(AutoplayMeta, SpinsTheWheelBuysAnItemPutsItToUseAndReportsWhatTheSaveHold
         false);
     PlayReport::Install(*engine);
     AutoPlayer::Install(*engine);
-    // Every result answered with the way home, so the menu comes between runs.
+    // Every result answered with the way home, so the menu comes between runs, and runs kept
+    // short by an inattentive hand.
     GameObject* playerObj = GameObject::Find("AutoPlayer");
     ASSERT_TRUE(playerObj);
-    playerObj->GetComponent<AutoPlayer>()->restartChance = 0;
+    AutoPlayer* player = playerObj->GetComponent<AutoPlayer>();
+    player->restartChance = 0;
+    player->lapsesPerSecond = 1.5f;
     ASSERT_TRUE(StepUntil([] { return DataManager::UserData() != nullptr; }, 5));
     // Coins for two first items, as a few won runs would bring.
     DataManager::UserData()->totalCoin(3200);
@@ -58,7 +63,7 @@ TEST_F(AutoplayMeta, SpinsTheWheelBuysAnItemPutsItToUseAndReportsWhatTheSaveHold
             const UserData* user = DataManager::UserData();
             return user && user->TotalSpinTime() >= 1 && changedRoom() >= 2 && State() == GameState::Play;
         },
-        240);
+        900);
     ASSERT_TRUE(done) << "spins " << DataManager::UserData()->TotalSpinTime() << ", items in use "
                       << changedRoom() << ", state " << GameStateName(State());
     EXPECT_GE(shopVisits, 1);
@@ -86,6 +91,35 @@ TEST_F(AutoplayMeta, SpinsTheWheelBuysAnItemPutsItToUseAndReportsWhatTheSaveHold
     EXPECT_EQ(reloaded["itemsInUse"], report["itemsInUse"]);
     EXPECT_EQ(reloaded["spins"], report["spins"]);
     EXPECT_EQ(reloaded["giftsOpened"], report["giftsOpened"]);
+}
+
+TEST_F(AutoplayMeta, AgreesToTheConsentQuestionBeforeAnythingElse) {
+    game.autoplay = true;
+    InstallNoFillAds();
+    Launch({}, false);
+    AutoPlayer::Install(*engine);
+    ASSERT_TRUE(StepUntilState(GameState::Idle, 10));
+    // A consent question over the menu, as the consent popup puts it: a dim that takes every
+    // pointer and the two answers by their names.
+    GameObject* canvas = GameObject::Find("Canvas");
+    ASSERT_TRUE(canvas);
+    GameObject* popup = UiKit::Fill(canvas, "ConsentTest");
+    UiKit::Solid(popup, "Dim", Color{0, 0, 0, 0.6f})->raycastTarget = true;
+    int allowed = 0, denied = 0;
+    Button* allow =
+        UiKit::Pill(popup, "ConsentAllow", "green", UiKit::Center, {400, 150}, {-220, 0}, "", "Allow");
+    Button* deny = UiKit::Pill(popup, "ConsentDeny", "grey", UiKit::Center, {400, 150}, {220, 0}, "", "Deny");
+    allow->onClick.Add({allow, [&allowed, popup] {
+                            ++allowed;
+                            popup->SetActive(false);
+                        }});
+    deny->onClick.Add({deny, [&denied] { ++denied; }});
+
+    ASSERT_TRUE(StepUntil([&] { return allowed > 0; }, 10));
+    EXPECT_EQ(denied, 0);
+    EXPECT_EQ(State(), GameState::Idle); // nothing under the question was pressed meanwhile
+    EXPECT_TRUE(StepUntilState(GameState::Play, 10));
+    EXPECT_EQ(allowed, 1);
 }
 
 } // namespace

@@ -202,7 +202,8 @@ void AutoPlayer::Act(GameState state, double now) {
     if (now < readyAt_) return;
 
     // The consent question, whenever it is up: yes.
-    if (state == GameState::LoadMain || state == GameState::Idle) {
+    if (state == GameState::None || state == GameState::LoadMain || state == GameState::Login ||
+        state == GameState::Idle) {
         if (Button* allow = CardButton("ConsentAllow")) {
             if (Click(allow)) ReactIn(now);
             return;

@@ -56,7 +56,8 @@ bool FreeSpinReady() {
 }
 
 bool Contains(const Rect& outer, const Rect& inner) {
-    return inner.x >= outer.x - 1 && inner.y >= outer.y - 1 && inner.x + inner.width <= outer.x + outer.width + 1 &&
+    return inner.x >= outer.x - 1 && inner.y >= outer.y - 1 &&
+           inner.x + inner.width <= outer.x + outer.width + 1 &&
            inner.y + inner.height <= outer.y + outer.height + 1;
 }
 
@@ -133,10 +134,11 @@ bool AutoPlayer::AnswerRewardPopup(bool& clicked) {
     }
     Button* press = nullptr;
     if (On(popup->claimRewardBtn.get()))
-        press = popupX3_ && On(popup->x2RewardBtn.get()) ? popup->x2RewardBtn.get() : popup->claimRewardBtn.get();
+        press =
+            popupX3_ && On(popup->x2RewardBtn.get()) ? popup->x2RewardBtn.get() : popup->claimRewardBtn.get();
     else if (On(popup->claimByWatchingVideoButton.get()))
         press = popupX3_ || !On(popup->noThanksButton.get()) ? popup->claimByWatchingVideoButton.get()
-                                                              : popup->noThanksButton.get();
+                                                             : popup->noThanksButton.get();
     clicked = Click(press);
     return true;
 }
@@ -205,7 +207,8 @@ bool AutoPlayer::ReachRow(UIPopupSkin* shop, UISkinChild* row, Button* button, b
         dragTries_ = 0;
     }
     if (++dragTries_ > 4) return false;
-    const float dx = std::clamp(viewBox.center().x - box.center().x, -viewBox.width * 0.7f, viewBox.width * 0.7f);
+    const float dx =
+        std::clamp(viewBox.center().x - box.center().x, -viewBox.width * 0.7f, viewBox.width * 0.7f);
     DragBy(viewBox.center(), dx);
     return true;
 }
@@ -261,7 +264,8 @@ bool AutoPlayer::ActInShop(double now, bool& clicked) {
     UISkinChild* target = best ? best : adUnlockWanted_ ? byAd : nullptr;
     if (!target) return back();
     Button* button = best ? target->btnGold.get() : target->btnAds.get();
-    if (!On(button) && shop->currentTab == static_cast<int32_t>(target->category)) return skip(target->Item());
+    if (!On(button) && shop->currentTab == static_cast<int32_t>(target->category))
+        return skip(target->Item());
     if (!ReachRow(shop, target, button, clicked)) return skip(target->Item());
     if (clicked && shop->currentTab == static_cast<int32_t>(target->category) && button &&
         (button == target->btnGold.get() || button == target->btnAds.get())) {
