@@ -18,6 +18,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/core/GameOptions.h"
 #include "game/core/GameStateManager.h"
+#include "game/economy/UISkinChild.h"
 #include "game/flow/GameUIManager.h"
 #include "game/gameplay/Enemy.h"
 #include "game/gameplay/PlayerController.h"
@@ -90,16 +91,22 @@ void AutoPlayer::Install(Engine& engine) {
     auto* player = obj->AddComponent<AutoPlayer>();
     player->seed = engine.options().hasSeed ? engine.options().seed : 1;
     player->rng_.seed(static_cast<std::mt19937::result_type>(player->seed));
+    player->metaRng_.seed(static_cast<std::mt19937::result_type>(player->seed ^ 0x9e3779b9u));
 }
 
 void AutoPlayer::Awake() {
     rng_.seed(static_cast<std::mt19937::result_type>(seed));
+    metaRng_.seed(static_cast<std::mt19937::result_type>(seed ^ 0x9e3779b9u));
 }
 
 void AutoPlayer::OnDisable() {
     HoldDirection(0);
     if (releasePending_) Input::InjectMouseButton(0, false, releaseAt_);
     releasePending_ = false;
+    // A drag cut short lets go where it is.
+    for (const GestureStep& step : gesture_)
+        if (step.kind == 2) Input::InjectMouseButton(0, false, step.at);
+    gesture_.clear();
 }
 
 float AutoPlayer::Uniform(float lo, float hi) {
@@ -115,6 +122,13 @@ void AutoPlayer::Update() {
     if (releasePending_) {
         Input::InjectMouseButton(0, false, releaseAt_);
         releasePending_ = false;
+        return;
+    }
+    if (!gesture_.empty()) {
+        const GestureStep step = gesture_.front();
+        gesture_.erase(gesture_.begin());
+        Input::InjectMouseMove(step.at);
+        if (step.kind != 0) Input::InjectMouseButton(0, step.kind == 1, step.at);
         return;
     }
     Act(GameStateManager::CurrentState(), Time::unscaledTime());
@@ -157,6 +171,20 @@ void AutoPlayer::HoldDirection(int direction) {
 
 void AutoPlayer::Act(GameState state, double now) {
     if (state != seenState_) {
+        // Back on the menu from a run: a new visit between runs. The boot's menu goes straight
+        // to the first run.
+        if (state == GameState::Idle) {
+            if (seenState_ == GameState::None || seenState_ == GameState::LoadMain)
+                wheelVisited_ = shopVisited_ = giftTried_ = true;
+            else if (seenState_ != GameState::InShop && seenState_ != GameState::LuckySpin)
+                PlanMenuVisit();
+        }
+        if (state == GameState::InShop) {
+            shopUntil_ = now + shopVisitSeconds;
+            buys_ = 0;
+            shopStart_ = static_cast<int>(MetaUniform(0, kDecorCategoryCount - 0.01f));
+            skipped_.clear();
+        }
         seenState_ = state;
         ReactIn(now);
         if (state != GameState::Play) HoldDirection(0);
@@ -172,6 +200,15 @@ void AutoPlayer::Act(GameState state, double now) {
     }
     if (state == GameState::Play) Steer(now);
     if (now < readyAt_) return;
+
+    // The consent question, whenever it is up: yes.
+    if (state == GameState::None || state == GameState::LoadMain || state == GameState::Login ||
+        state == GameState::Idle) {
+        if (Button* allow = CardButton("ConsentAllow")) {
+            if (Click(allow)) ReactIn(now);
+            return;
+        }
+    }
 
     GameUIManager* flow = Flow();
     UIMainScreen* menu = flow ? flow->mainScreen.get() : nullptr;
@@ -191,8 +228,16 @@ void AutoPlayer::Act(GameState state, double now) {
         // A notice over the menu (such as the one about a save that cannot be opened): read, OK.
         if (PopupMes* popup = PopupMes::instance.get(); popup && Visible(popup->anim.get()))
             clicked = Click(popup->confirmButton.get());
-        else if (menu && menu->Status() == UIAnimStatus::IsShow)
+        else if (AnswerRewardPopup(clicked))
+            break;
+        else if (menu && menu->Status() == UIAnimStatus::IsShow && !MetaFromMenu(menu, clicked))
             clicked = Click(FindButton(menu, "play"));
+        break;
+    case GameState::InShop:
+        ActInShop(now, clicked);
+        break;
+    case GameState::LuckySpin:
+        if (!AnswerRewardPopup(clicked)) ActOnWheel(now, clicked);
         break;
     case GameState::Play:
         if (now >= nextPauseAt_ && flow && flow->inGameScreen) {
@@ -246,6 +291,7 @@ bool AutoPlayer::WatchAd(double now) {
         watching_ = false;
         return false;
     }
+    lastCardAt_ = now;
     if (!watching_) {
         watching_ = true;
         const bool rewarded = AdsManager::LastAdType == AdType::Reward;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
@@ -11,12 +12,18 @@
 
 class Button;
 class Engine;
+class UIMainScreen;
+class UIPopupSkin;
+class UISkinChild;
 
 // A built-in player for --autoplay. It plays as a person would and only through the inputs a
 // person has: mouse clicks on the buttons it can see (queued as platform events, so they travel
 // the same path as real ones) and the arrow keys. It presses Play, acknowledges the tutorial,
 // dodges meteorites and goes for hearts, pauses and resumes now and then, and from the result
-// screen restarts or goes back to the menu. Its timers run on unscaled time.
+// screen restarts or goes back to the menu. Between runs it drops in on the shop when it can afford
+// something (buys it and puts it to use), spins the wheel when the free spin is ready, opens the
+// gift boxes it reached, claims rewards and now and then takes the random gift. It agrees to the
+// consent popup. Its timers run on unscaled time.
 class AutoPlayer : public Component {
   public:
     // Creates the player when the options ask for --autoplay (once per engine).
@@ -39,6 +46,17 @@ class AutoPlayer : public Component {
     float lapsesPerSecond = 0.3f;
     float lapseMin = 0.5f, lapseMax = 1.2f;
     DodgePlanner planner;
+    // Between runs, per visit of the menu: the share that takes the random gift, that spins the
+    // wheel once more for an advert, and that unlocks a shop item by advert; the share of rewards
+    // taken x3 for an advert. A shop visit lasts at most shopVisitSeconds and buys at most
+    // buysPerVisit items, so the player still spends most of its time in runs.
+    bool visitMeta = true;
+    float randomGiftChance = 0.15f;
+    float adSpinChance = 0.1f;
+    float adUnlockChance = 0.3f;
+    float x3Chance = 0.4f;
+    float shopVisitSeconds = 20;
+    int buysPerVisit = 2;
 
   protected:
     void Awake() override;
@@ -55,6 +73,16 @@ class AutoPlayer : public Component {
     void ReactIn(double now);
     // An ad card is up: watch it, usually to its end. True while one is.
     bool WatchAd(double now);
+    // Between runs. Each returns true when it took the hand this frame (a click, or waiting for
+    // something on screen); `clicked` says whether a click went out.
+    void PlanMenuVisit();
+    bool MetaFromMenu(UIMainScreen* menu, bool& clicked);
+    bool ActInShop(double now, bool& clicked);
+    bool ActOnWheel(double now, bool& clicked);
+    bool AnswerRewardPopup(bool& clicked);
+    bool ReachRow(UIPopupSkin* shop, UISkinChild* row, Button* button, bool& clicked);
+    void DragBy(Vector2 fromPixel, float dxPixels);
+    float MetaUniform(float lo, float hi);
 
     std::mt19937 rng_;
     GameState seenState_ = GameState::None;
@@ -74,4 +102,27 @@ class AutoPlayer : public Component {
     bool injectWarned_ = false;
     Ref<Button> aimed_; // the button looked at last frame, and where it was
     Rect aimedRect_{};
+
+    // A drag under way: one step a frame (window positions; press, moves, release).
+    struct GestureStep {
+        Vector2 at;
+        int kind; // 0 move, 1 press, 2 release
+    };
+    std::vector<GestureStep> gesture_;
+    // Its own draws, so that the choices between runs leave the runs' draws as they were.
+    std::mt19937 metaRng_;
+    // This menu visit: what is still to do, and what the shop visit has done.
+    bool wheelVisited_ = false, shopVisited_ = false, giftTried_ = false;
+    bool adSpinWanted_ = false, adUnlockWanted_ = false, giftWanted_ = false;
+    double shopUntil_ = 0;
+    int buys_ = 0;
+    int shopStart_ = 0; // the tab this visit looks from first
+    int dragTries_ = 0;
+    const void* dragTarget_ = nullptr;
+    std::vector<const void*> skipped_; // items out of reach this visit
+    Ref<UISkinChild> toUse_;           // bought or unlocked, to be put to use
+    double toUseAt_ = 0;               // ... asked for then
+    double lastCardAt_ = -1;           // an ad card was last up then
+    double afterSpinUntil_ = 0;        // the wheel's reward comes a moment after it stops
+    bool popupSeen_ = false, popupX3_ = false;
 };

@@ -13,6 +13,29 @@
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
 
+PlayReport::Room PlayReport::RoomNow() {
+    Room room;
+    DataManager* dm = DataManager::instance.get();
+    if (!dm) return room;
+    // Item 0 of every catalogue is the free default: only the others count as unlocked.
+    auto look = [&room](const auto& asset, size_t category) {
+        if (!asset) return;
+        for (size_t i = 1; i < asset->list.size(); ++i)
+            room.itemsUnlocked += asset->list[i].isUnlocked;
+        const auto* current = asset->Current();
+        room.itemsInUse[category] = current ? current->index : 0;
+    };
+    look(dm->skinsAsset, 0);
+    look(dm->windowsAsset, 1);
+    look(dm->floorsAsset, 2);
+    look(dm->ceillingAsset, 3);
+    look(dm->carpetsAsset, 4);
+    look(dm->chairsAsset, 5);
+    look(dm->tablesAsset, 6);
+    look(dm->lampsAsset, 7);
+    return room;
+}
+
 void PlayReport::Install(Engine& engine) {
     static uint64_t installedFor = 0;
     if (installedFor == engine.generation()) return; // once per engine
@@ -35,6 +58,14 @@ void PlayReport::Install(Engine& engine) {
         (*j)["level"] = user ? user->level : 0;
         (*j)["saves"] = DataManager::SaveCount();
         (*j)["state"] = GameStateName(GameStateManager::CurrentState());
+        const Room room = RoomNow();
+        (*j)["itemsUnlocked"] = room.itemsUnlocked;
+        (*j)["itemsInUse"] = room.itemsInUse;
+        (*j)["spins"] = user ? user->TotalSpinTime() : 0;
+        int64_t opened = 0;
+        for (int i = 0; user && i < kGiftBoxes; ++i)
+            opened += user->GetLuckyWheelOpenedGiftState(i);
+        (*j)["giftsOpened"] = opened;
     }));
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,7 +17,10 @@ class Engine;
 
 // Counts what happened in the runs of this launch for the --report summary: runs started, deaths,
 // level targets reached, won levels, survival times, the ads shown, rewarded and shown in full,
-// and at the end the coin balance, the saved level, the number of saves and the final state.
+// and at the end the coin balance, the saved level, the number of saves, the final state, and what
+// the save holds of the meta-game: the room items owned beyond the free defaults, the item in use
+// of each of the eight catalogues (in the shop's tab order), the wheel's spins and the gift boxes
+// opened.
 class PlayReport : public Component {
   public:
     struct Stats {
@@ -36,6 +40,14 @@ class PlayReport : public Component {
     static void Install(Engine& engine);
 
     std::shared_ptr<Stats> stats = std::make_shared<Stats>();
+
+    struct Room {
+        int64_t itemsUnlocked = 0;
+        std::array<int32_t, 8> itemsInUse{};
+    };
+    // The room as the catalogues hold it now.
+    static Room RoomNow();
+    static constexpr int kGiftBoxes = 3;
 
   protected:
     void OnEnable() override;
