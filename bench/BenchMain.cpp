@@ -73,10 +73,12 @@ class BudgetReporter : public benchmark::ConsoleReporter {
 
     // "BM_X" names the runs "BM_X" and "BM_X/iterations:1" alike.
     static bool Names(const std::string& name, const std::string& run) {
-        return name == run || (name.size() > run.size() && name.compare(0, run.size(), run) == 0 &&
-                               name[run.size()] == '/');
+        return name == run ||
+               (name.size() > run.size() && name.compare(0, run.size(), run) == 0 && name[run.size()] == '/');
     }
-    static std::string Key(const Figure& f) { return std::string(f.run) + "|" + (f.counter ? f.counter : ""); }
+    static std::string Key(const Figure& f) {
+        return std::string(f.run) + "|" + (f.counter ? f.counter : "");
+    }
 
   private:
     bool quiet_;

@@ -115,7 +115,7 @@ TEST_F(FallingFilterTest, PairsMeetOnlyWhenEachMaskHoldsTheOthersCategory) {
         bool meet;
     };
     const Case cases[] = {
-        {0x0001, 0xFFFF, 0x0001, 0xFFFF, true},          // defaults meet everything
+        {0x0001, 0xFFFF, 0x0001, 0xFFFF, true}, // defaults meet everything
         {kFalling, kNotFalling, kFalling, kNotFalling, false},
         {kFalling, kNotFalling, 0x0001, 0xFFFF, true},
         {kFalling, 0xFFFF, 0x0001, kNotFalling, false}, // one side refusing is enough

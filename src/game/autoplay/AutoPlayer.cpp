@@ -201,13 +201,10 @@ void AutoPlayer::Act(GameState state, double now) {
     if (state == GameState::Play) Steer(now);
     if (now < readyAt_) return;
 
-    // The consent question, whenever it is up: yes.
-    if (state == GameState::None || state == GameState::LoadMain || state == GameState::Login ||
-        state == GameState::Idle) {
-        if (Button* allow = CardButton("ConsentAllow")) {
-            if (Click(allow)) ReactIn(now);
-            return;
-        }
+    // The consent question, whenever it is up (the first ad about to show asks it): yes.
+    if (Button* allow = CardButton("ConsentAllow")) {
+        if (Click(allow)) ReactIn(now);
+        return;
     }
 
     GameUIManager* flow = Flow();
