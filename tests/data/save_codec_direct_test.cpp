@@ -92,7 +92,8 @@ void RandomUser(UserData& u, std::mt19937& rng, const std::vector<std::string>& 
 
 GameData RandomData(std::mt19937& rng) {
     // A few texts shared by many fields: repeats next to each other and far apart.
-    std::vector<std::string> pool = {"", "a", "wall_00", "lamp_01", "Lamp", std::string(200, 'x'), "\xC3\xA9t\xC3\xA9"};
+    std::vector<std::string> pool = {
+        "", "a", "wall_00", "lamp_01", "Lamp", std::string(200, 'x'), "\xC3\xA9t\xC3\xA9"};
     GameData data;
     if (rng() % 8 == 0)
         data.user.reset();
@@ -137,7 +138,8 @@ TEST(SaveCodecDirect, WritesTheDocumentPathsBytes) {
     GameData sameTexts;
     // The same text in members side by side, in the player's record and in items.
     sameTexts.user->Source("wall_00");
-    sameTexts.walls = {Item("wall_00", "wall_00"), Item("wall_00", "wall_00"), Item("", ""), Item(std::nullopt)};
+    sameTexts.walls = {Item("wall_00", "wall_00"), Item("wall_00", "wall_00"), Item("", ""),
+                       Item(std::nullopt)};
     sameTexts.lamps = {Item("wall_00")};
     GameData longTexts;
     longTexts.walls = {Item(std::string(200, 'a')), Item(std::string(20000, 'b'))};

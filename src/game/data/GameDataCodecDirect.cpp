@@ -24,21 +24,27 @@ constexpr uint8_t Rec(RecordType t) {
 
 // ---- bytes out ----
 
+// Small writes straight into a buffer grown ahead, which a vector's insert makes costly.
 class Out {
   public:
-    explicit Out(size_t reserve) { bytes_.reserve(reserve); }
-    void U8(uint8_t b) { bytes_.push_back(b); }
+    explicit Out(size_t reserve) : bytes_(reserve) {}
+    void U8(uint8_t b) {
+        Room(1);
+        bytes_[size_++] = b;
+    }
     void I32(int32_t v) { Le(static_cast<uint32_t>(v), 4); }
     void I64(int64_t v) { Le(static_cast<uint64_t>(v), 8); }
     void Le(uint64_t v, int size) {
-        uint8_t b[8];
+        Room(8);
         for (int i = 0; i < size; ++i)
-            b[i] = static_cast<uint8_t>(v >> (8 * i));
-        Raw(b, static_cast<size_t>(size));
+            bytes_[size_ + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+        size_ += static_cast<size_t>(size);
     }
     void Raw(const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        bytes_.insert(bytes_.end(), b, b + n);
+        if (n == 0) return;
+        Room(n);
+        std::memcpy(bytes_.data() + size_, p, n);
+        size_ += n;
     }
     void Text(std::string_view s) {
         if (s.size() > INT32_MAX) throw nrbf::FormatError("string too long");
@@ -50,10 +56,17 @@ class Out {
         } while (n);
         Raw(s.data(), s.size());
     }
-    std::vector<uint8_t>& bytes() { return bytes_; }
+    std::vector<uint8_t> Take() {
+        bytes_.resize(size_);
+        return std::move(bytes_);
+    }
 
   private:
+    void Room(size_t n) {
+        if (bytes_.size() - size_ < n) bytes_.resize(std::max(bytes_.size() * 2, size_ + n));
+    }
     std::vector<uint8_t> bytes_;
+    size_t size_ = 0;
 };
 
 // The class records after their id, as the writer puts them for the save's classes, built once
@@ -369,7 +382,7 @@ class DirectWriter {
             for (const SaveData& d : *storages[s].items)
                 Item(d, itemIds[next++]);
         out_.U8(Rec(RecordType::MessageEnd));
-        return std::move(out_.bytes());
+        return out_.Take();
     }
 
   private:
