@@ -528,7 +528,7 @@ struct NotDirect {};
 class DirectReader {
   public:
     DirectReader(std::span<const uint8_t> bytes, const Headers& headers)
-        : in_(bytes), h_(headers), ids_(bytes.size() / 16 + 16), valuesBudget_(bytes.size() * 4 + 4096),
+        : in_(bytes), h_(headers), ids_(bytes.size() / 64 + 16), valuesBudget_(bytes.size() * 4 + 4096),
           copyBudget_(bytes.size() * 8 + 65536) {}
 
     GameData Run() {
