@@ -1,5 +1,7 @@
 // One save and one load of a GameData with 20 items in each of the eight lists: the
-// serialisation alone, with the file on disk, and the frame's share of a save in the background.
+// serialisation alone (direct, and through the nrbf document for comparison), with the file on
+// disk, and the frame's share of a save in the background; then the codec at larger lists, up to
+// a save near the reader's 1 MiB cap, which should cost in proportion.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -14,13 +16,13 @@
 
 namespace {
 
-GameData Sample() {
+GameData Sample(int perList = 20) {
     GameData data;
     data.user->totalCoin(12345);
     data.user->Source("store");
     data.user->SetLuckyWheelOpenedGiftState(1, true);
     for (const auto& l : GameData::Lists())
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < perList; ++i) {
             SaveData item;
             item.id = std::string(l.name) + "_" + std::to_string(i);
             item.isUnlocked = i % 3 == 0;
@@ -62,6 +64,38 @@ void BM_LoadDeserialise(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_LoadDeserialise);
+
+void BM_SaveSerialiseViaDocument(benchmark::State& state) {
+    GameData data = Sample();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GameDataCodec::EncodeViaDocument(data));
+}
+BENCHMARK(BM_SaveSerialiseViaDocument);
+
+void BM_LoadDeserialiseViaDocument(benchmark::State& state) {
+    std::vector<uint8_t> bytes = GameDataCodec::Encode(Sample());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GameDataCodec::DecodeViaDocument(bytes));
+}
+BENCHMARK(BM_LoadDeserialiseViaDocument);
+
+// Items per list; 1,500 in each of the eight lists is a save of about 0.8 MiB.
+void BM_SaveSerialiseItems(benchmark::State& state) {
+    GameData data = Sample(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GameDataCodec::Encode(data));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * state.range(0) * 8));
+}
+BENCHMARK(BM_SaveSerialiseItems)->Arg(20)->Arg(200)->Arg(1500);
+
+void BM_LoadDeserialiseItems(benchmark::State& state) {
+    std::vector<uint8_t> bytes = GameDataCodec::Encode(Sample(static_cast<int>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GameDataCodec::Decode(bytes));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * state.range(0) * 8));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_LoadDeserialiseItems)->Arg(20)->Arg(200)->Arg(1500);
 
 void BM_SaveToDisk(benchmark::State& state) {
     DataFolder folder;

@@ -4,6 +4,7 @@
 
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
+#include "game/data/GameDataCodecClasses.h"
 #include "game/data/UserDataLayout.h"
 
 using nrbf::ClassInfo;
@@ -13,12 +14,6 @@ using nrbf::TypeInfo;
 using nrbf::Value;
 
 namespace {
-
-struct Classes {
-    std::string library;
-    std::shared_ptr<const ClassInfo> gameData, userData, list, saveData, unlockType;
-    TypeInfo saveDataElement;
-};
 
 template <class T> struct FieldType;
 template <> struct FieldType<bool> {
@@ -49,8 +44,10 @@ template <> struct FieldType<std::optional<std::vector<bool>>> {
 template <class M> struct MemberOf;
 template <class T, class C> struct MemberOf<T C::*> { using type = T; };
 
-Classes Build(const std::string& lib) {
-    Classes c;
+} // namespace
+
+SaveClasses SaveClasses::For(const std::string& lib) {
+    SaveClasses c;
     c.library = lib;
     std::string listName = "System.Collections.Generic.List`1[[SaveData, " + lib + "]]";
 
@@ -105,9 +102,11 @@ Classes Build(const std::string& lib) {
     return c;
 }
 
-const Classes& ClassesFor(const std::string& lib) {
-    static Classes cached = Build(lib);
-    if (cached.library != lib) cached = Build(lib);
+namespace {
+
+const SaveClasses& ClassesFor(const std::string& lib) {
+    static SaveClasses cached = SaveClasses::For(lib);
+    if (cached.library != lib) cached = SaveClasses::For(lib);
     return cached;
 }
 
@@ -115,7 +114,7 @@ Value Text(nrbf::Document& doc, const std::optional<std::string>& s) {
     return s ? doc.AddString(*s) : Value::Null();
 }
 
-Value ItemValue(nrbf::Document& doc, const Classes& c, const SaveData& d) {
+Value ItemValue(nrbf::Document& doc, const SaveClasses& c, const SaveData& d) {
     Value unlock = doc.AddClass(c.unlockType, {Value::Int32(static_cast<int32_t>(d.unlockType))}, true);
     return doc.AddClass(c.saveData,
                         {Text(doc, d.name), Text(doc, d.id), Text(doc, d.idThumb), Value::Int32(d.index),
@@ -124,7 +123,7 @@ Value ItemValue(nrbf::Document& doc, const Classes& c, const SaveData& d) {
                          Value::Int32(d.countHit), Value::Int32(d.unlockPay)});
 }
 
-Value UserValue(nrbf::Document& doc, const Classes& c, const UserData& u) {
+Value UserValue(nrbf::Document& doc, const SaveClasses& c, const UserData& u) {
     std::vector<Value> values;
     for (const auto& f : UserDataLayout::Fields()) {
         values.push_back(std::visit(
@@ -360,7 +359,7 @@ int32_t GameDataCodec::ListCapacity(size_t count) {
 }
 
 nrbf::Document GameDataCodec::ToDocument(const GameData& data) {
-    const Classes& c = ClassesFor(SaveFormat::libraryName);
+    const SaveClasses& c = ClassesFor(SaveFormat::libraryName);
     nrbf::Document doc;
     // The root goes first so that it is object 0; its values are filled in below.
     doc.root = doc.AddClass(c.gameData, {});
@@ -396,7 +395,7 @@ nrbf::Document GameDataCodec::ToDocument(const GameData& data) {
     return doc;
 }
 
-std::vector<uint8_t> GameDataCodec::Encode(const GameData& data) {
+std::vector<uint8_t> GameDataCodec::EncodeViaDocument(const GameData& data) {
     return nrbf::Write(ToDocument(data));
 }
 
@@ -405,7 +404,7 @@ GameData GameDataCodec::FromDocument(const nrbf::Document& doc, size_t sourceByt
     return mapper.Root();
 }
 
-GameData GameDataCodec::Decode(std::span<const uint8_t> bytes) {
+GameData GameDataCodec::DecodeViaDocument(std::span<const uint8_t> bytes) {
     nrbf::Document doc = nrbf::Read(bytes);
     return FromDocument(doc, bytes.size());
 }

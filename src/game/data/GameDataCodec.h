@@ -19,15 +19,21 @@ struct SaveFormat {
 // unknown ones and leaves missing ones at zero, false or none; any other surprise (a member
 // of the wrong type, a list longer than its storage, a root of another class) is refused with
 // nrbf::FormatError naming it.
+//
+// Encode and Decode go straight between GameData and bytes (the save path); the document path
+// (ToDocument + nrbf::Write, nrbf::Read + FromDocument) gives the same bytes and the same data,
+// and decides every file not laid out as Encode lays it out, so its errors are Decode's.
 class GameDataCodec {
   public:
     static nrbf::Document ToDocument(const GameData& data);
     static std::vector<uint8_t> Encode(const GameData& data);
+    static std::vector<uint8_t> EncodeViaDocument(const GameData& data);
 
     // `sourceBytes` bounds what the copy may cost: a small message whose objects are shared
     // many times over is refused instead of being expanded.
     static GameData FromDocument(const nrbf::Document& doc, size_t sourceBytes);
     static GameData Decode(std::span<const uint8_t> bytes);
+    static GameData DecodeViaDocument(std::span<const uint8_t> bytes);
 
     // Storage length of a list grown by adding `count` items one by one, as the .NET list does.
     static int32_t ListCapacity(size_t count);
