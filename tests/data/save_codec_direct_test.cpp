@@ -211,7 +211,8 @@ TEST(SaveCodecDirect, DamagedFilesGiveTheDocumentPathsErrors) {
     for (size_t cut = 0; cut < good.size(); ++cut)
         ExpectSameOutcome(std::span(good).first(cut), "cut at " + std::to_string(cut));
     for (size_t at = 0; at < good.size(); ++at)
-        for (uint8_t value : {uint8_t{0x00}, uint8_t{0x0A}, uint8_t{0xFF}}) {
+        // Every bit flipped, and a null record where something else stood.
+        for (uint8_t value : {static_cast<uint8_t>(good[at] ^ 0xFF), uint8_t{0x0A}}) {
             if (good[at] == value) continue;
             std::vector<uint8_t> bad = good;
             bad[at] = value;
