@@ -124,6 +124,21 @@ TEST_F(ShopRows, AdvertUnlocksAskForTheCategoryPlacementWithTheItemsIndex) {
     EXPECT_FALSE(window.isUnlocked);
 }
 
+TEST_F(ShopRows, ARewardedAdvertClosedBeforeItsRewardLetsTheRowAskAgain) {
+    LampData& lamp = dm->lampsAsset->list.at(3);
+    lamp._unlockType = UnlockType::Ads;
+    row->FillData(&lamp);
+    row->Ins_OnBuyLamp();
+    ASSERT_EQ(requests.size(), 1u);
+    // Closed early: no callback comes, only the ad's status.
+    AdsManager::OnStateChanged(AdType::Reward, AdEvent::Close, "unlock_lamp_3", "default");
+    EXPECT_FALSE(row->WaitingForAd());
+    row->Ins_OnBuyLamp();
+    ASSERT_EQ(requests.size(), 2u);
+    pending(AdEvent::ShowSuccess, AdType::Reward);
+    EXPECT_TRUE(lamp.isUnlocked);
+}
+
 TEST_F(ShopRows, TwelveWinsGrantAnItemPricedTenAndSave) {
     ChairData& chair = dm->chairsAsset->list.at(5);
     chair._unlockType = UnlockType::Gold;

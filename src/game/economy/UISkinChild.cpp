@@ -409,6 +409,12 @@ void UISkinChild::Refill() {
 }
 
 void UISkinChild::OnEnable() {
+    // A rewarded advert closed before its reward answers no callback: the row may ask again
+    // (a reward that still comes pays once, the item being unlocked by then).
+    adClosed_ = AdsManager::OnStateChanged.Subscribe(
+        {this, [this](AdType type, AdEvent event, const std::string&, const std::string&) {
+             if (type == AdType::Reward && event == AdEvent::Close) waitingForAd_ = false;
+         }});
     switch (category) {
     case DecorCategory::Wall:
         return Follow<SkinData>();
@@ -431,4 +437,5 @@ void UISkinChild::OnEnable() {
 
 void UISkinChild::OnDisable() {
     changed_ = {};
+    adClosed_ = {};
 }

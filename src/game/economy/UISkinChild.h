@@ -131,5 +131,5 @@ class UISkinChild : public Component {
     void Refill();
 
     bool waitingForAd_ = false;
-    Subscription changed_;
+    Subscription changed_, adClosed_;
 };
