@@ -11,22 +11,11 @@
 namespace {
 
 TEST_F(GameFlow, AutoplayWatchesAdsToTheEndAndSometimesClosesOneEarly) {
-    game.autoplay = true;
     InstallHouseAds();
-    Launch(
-        [](EngineOptions& o) {
-            o.seed = 2;
-            o.hasSeed = true;
-        },
-        false);
-    PlayReport::Install(*engine);
-    AutoPlayer::Install(*engine);
+    AutoPlayer& player = LaunchAutoplay(2);
     // Every offer taken and every other card closed early, so both ways come up within the run.
-    GameObject* playerObj = GameObject::Find("AutoPlayer");
-    ASSERT_TRUE(playerObj);
-    AutoPlayer* player = playerObj->GetComponent<AutoPlayer>();
-    player->watchOfferChance = 1;
-    player->giveUpEvery = 2;
+    player.watchOfferChance = 1;
+    player.giveUpEvery = 2;
     int rewards = 0, earlyCloses = 0;
     Subscription watch = AdsManager::OnStateChanged.Subscribe(
         {this, [&rewards](AdType type, AdEvent event, const std::string&, const std::string&) {

@@ -19,13 +19,6 @@ namespace {
 
 class AdsCards : public GameFlow {
   protected:
-    // A player who answered the consent popup on an earlier launch: the ads show at once.
-    void ConsentGivenBefore() {
-        Application::persistentDataPath(dir.path());
-        PlayerPrefs::Reload();
-        PlayerPrefs::SetInt("gdpr_consent", 1);
-        PlayerPrefs::Flush();
-    }
     void Boot() {
         InstallHouseAds();
         ConsentGivenBefore();
@@ -37,18 +30,7 @@ class AdsCards : public GameFlow {
         ASSERT_TRUE(StepUntil([] { return AdsManager::InterIsReady() && AdsManager::RewardIsReady(); }, 5));
         StepFor(3);
     }
-    void Shot(const std::string& what) {
-        engine->Step();
-        RenderSystem* render = RenderSystem::Current();
-        ASSERT_TRUE(render);
-        const std::string path = FlowShotDir(dir.path()) + "/ads_" + what + ".png";
-        EXPECT_TRUE(render->SaveScreenshot(path)) << path;
-        PixelBuffer pixels = render->renderer().ReadPixels();
-        std::set<uint32_t> colours;
-        for (size_t i = 0; i + 3 < pixels.rgba.size(); i += 4 * 7)
-            colours.insert(pixels.rgba[i] << 16 | pixels.rgba[i + 1] << 8 | pixels.rgba[i + 2]);
-        EXPECT_GT(colours.size(), 200u) << what << " looks blank";
-    }
+    void Shot(const std::string& what) { ExpectDrawnShot("ads_" + what); }
 };
 
 TEST_F(AdsCards, AnInterstitialOverAResultAndARewardedCountdownAreDrawn) {

@@ -22,13 +22,6 @@ namespace {
 
 class AdsFlowGame : public GameFlow {
   protected:
-    // A player who answered the consent popup on an earlier launch: the ads show at once.
-    void ConsentGivenBefore() {
-        Application::persistentDataPath(dir.path());
-        PlayerPrefs::Reload();
-        PlayerPrefs::SetInt("gdpr_consent", 1);
-        PlayerPrefs::Flush();
-    }
     // From a first launch, with a quick house network, into a run whose countdown is over.
     void StartRun(bool offline = false) {
         InstallHouseAds();

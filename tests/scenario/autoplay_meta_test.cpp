@@ -21,23 +21,12 @@ class AutoplayMeta : public GameFlow {
 };
 
 TEST_F(AutoplayMeta, SpinsTheWheelBuysAnItemPutsItToUseAndReportsWhatTheSaveHolds) {
-    game.autoplay = true;
     InstallHouseAds();
-    Launch(
-        [](EngineOptions& o) {
-            o.seed = 5;
-            o.hasSeed = true;
-        },
-        false);
-    PlayReport::Install(*engine);
-    AutoPlayer::Install(*engine);
+    AutoPlayer& player = LaunchAutoplay(5);
     // Every result answered with the way home, so the menu comes between runs, and runs kept
     // short by an inattentive hand.
-    GameObject* playerObj = GameObject::Find("AutoPlayer");
-    ASSERT_TRUE(playerObj);
-    AutoPlayer* player = playerObj->GetComponent<AutoPlayer>();
-    player->restartChance = 0;
-    player->lapsesPerSecond = 1.5f;
+    player.restartChance = 0;
+    player.lapsesPerSecond = 1.5f;
     ASSERT_TRUE(StepUntil([] { return DataManager::UserData() != nullptr; }, 5));
     // Coins for two first items, as a few won runs would bring.
     DataManager::UserData()->totalCoin(3200);

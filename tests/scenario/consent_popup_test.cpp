@@ -62,18 +62,6 @@ class ConsentPopup : public GameFlow {
         ASSERT_TRUE(StepUntil([this] { return !houseAds->showing(); }, 3));
         StepFor(0.5);
     }
-    void Shot(const std::string& what) {
-        engine->Step();
-        RenderSystem* render = RenderSystem::Current();
-        ASSERT_TRUE(render);
-        const std::string path = FlowShotDir(dir.path()) + "/" + what + ".png";
-        EXPECT_TRUE(render->SaveScreenshot(path)) << path;
-        PixelBuffer pixels = render->renderer().ReadPixels();
-        std::set<uint32_t> colours;
-        for (size_t i = 0; i + 3 < pixels.rgba.size(); i += 4 * 7)
-            colours.insert(pixels.rgba[i] << 16 | pixels.rgba[i + 1] << 8 | pixels.rgba[i + 2]);
-        EXPECT_GT(colours.size(), 200u) << what << " looks blank";
-    }
     // A first launch whose first ad is answered with "don't allow" by `deny`: the ad goes on.
     void DenyAndWatch(const std::function<void()>& deny) {
         Boot();
@@ -103,7 +91,7 @@ TEST_F(ConsentPopup, TheFirstAdAsksOnceAllowIsKeptAndPassedOnAtTheNextLaunch) {
     StepFor(1);
     EXPECT_FALSE(houseAds->showing()); // the ad waits for the answer
     EXPECT_TRUE(outcomes.empty());
-    Shot("consent_popup");
+    ExpectDrawnShot("consent_popup");
 
     ASSERT_TRUE(ClickWhenReady([] { return Named("ConsentAllow"); }));
     ASSERT_TRUE(StepUntil([this] { return houseAds->showing(); }, 3));

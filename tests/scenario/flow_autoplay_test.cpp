@@ -15,15 +15,7 @@
 namespace {
 
 TEST_F(GameFlow, TenMinutesOfAutoplayEndInAConsistentState) {
-    game.autoplay = true;
-    Launch(
-        [](EngineOptions& o) {
-            o.seed = 11;
-            o.hasSeed = true;
-        },
-        false);
-    PlayReport::Install(*engine);
-    AutoPlayer::Install(*engine);
+    LaunchAutoplay(11);
     int pauses = 0, menus = 0;
     GameState last = State();
     while (Time::time() < 600) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "content/Content.h"
@@ -20,13 +22,21 @@
 #include "engine/loop/PlatformInstall.h"
 #include "engine/net/WebRequest.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/render/Png.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIGeometry.h"
 #include "engine/ui/UISystem.h"
+#include "engine/world/RenderSystem.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/PlayReport.h"
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/flow/GameUIManager.h"
@@ -101,6 +111,57 @@ class GameFlow : public ::testing::Test {
     }
 
     GameOptions game;
+
+    // Boots with the built-in player and its report on a fixed seed, undrawn unless `render`.
+    AutoPlayer& LaunchAutoplay(int seed, bool render = false) {
+        game.autoplay = true;
+        Launch(
+            [seed](EngineOptions& o) {
+                o.seed = seed;
+                o.hasSeed = true;
+            },
+            render);
+        PlayReport::Install(*engine);
+        AutoPlayer::Install(*engine);
+        GameObject* player = GameObject::Find("AutoPlayer");
+        EXPECT_TRUE(player);
+        return *player->GetComponent<AutoPlayer>();
+    }
+
+    // A player who answered the consent popup on an earlier launch: the ads show at once.
+    void ConsentGivenBefore() {
+        Application::persistentDataPath(dir.path());
+        PlayerPrefs::Reload();
+        PlayerPrefs::SetInt("gdpr_consent", 1);
+        PlayerPrefs::Flush();
+    }
+
+    // Saves the frame as `name` in the shot folder and reads it back; empty (and a failure
+    // recorded) when either goes wrong.
+    std::optional<PixelBuffer> SaveShot(const std::string& name) {
+        const std::string path = FlowShotDir(dir.path()) + "/" + name;
+        if (!engine->screenshotHandler || !engine->screenshotHandler(path)) {
+            ADD_FAILURE() << "no screenshot at " << path;
+            return std::nullopt;
+        }
+        auto image = Png::Read(path);
+        EXPECT_TRUE(image) << path;
+        return image;
+    }
+
+    // Draws a frame, saves it as `name`.png and checks it is a picture, not a blank.
+    void ExpectDrawnShot(const std::string& name) {
+        engine->Step();
+        RenderSystem* render = RenderSystem::Current();
+        ASSERT_TRUE(render);
+        const std::string path = FlowShotDir(dir.path()) + "/" + name + ".png";
+        EXPECT_TRUE(render->SaveScreenshot(path)) << path;
+        PixelBuffer pixels = render->renderer().ReadPixels();
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i + 3 < pixels.rgba.size(); i += 4 * 7)
+            colours.insert(pixels.rgba[i] << 16 | pixels.rgba[i + 1] << 8 | pixels.rgba[i + 2]);
+        EXPECT_GT(colours.size(), 200u) << name << " looks blank";
+    }
 
     static GameState State() { return GameStateManager::CurrentState(); }
     GameUIManager& Flow() const { return *GameUIManager::instance; }

@@ -18,10 +18,7 @@ class ScreenShots : public GameFlow {
   protected:
     // Takes the frame and checks it is a drawn picture: many colours, light and dark.
     void Shoot(const std::string& name) {
-        const std::string path = FlowShotDir(dir.path()) + "/" + name;
-        ASSERT_TRUE(engine->screenshotHandler);
-        ASSERT_TRUE(engine->screenshotHandler(path)) << path;
-        auto image = Png::Read(path);
+        auto image = SaveShot(name);
         ASSERT_TRUE(image);
         std::set<int> colours;
         int light = 0, dark = 0;

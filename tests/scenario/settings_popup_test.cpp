@@ -126,12 +126,7 @@ class SettingsPopup : public GameFlow {
         Transform* label = Named("PlayButton")->transform().Find("Face/Label");
         return label ? label->gameObject().GetComponent<Text>()->text : "";
     }
-    void Shoot(const std::string& name) {
-        const std::string path = FlowShotDir(dir.path()) + "/" + name;
-        ASSERT_TRUE(engine->screenshotHandler);
-        ASSERT_TRUE(engine->screenshotHandler(path)) << path;
-        EXPECT_TRUE(Png::Read(path)) << path;
-    }
+    void Shoot(const std::string& name) { SaveShot(name); }
 };
 
 TEST_F(SettingsPopup, MusicAndSoundSwitchedOffStayOffAtOnceAndAfterARestart) {

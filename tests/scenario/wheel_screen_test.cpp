@@ -18,10 +18,7 @@ namespace {
 class WheelScreen : public GameFlow {
   protected:
     void Shoot(const std::string& name) {
-        const std::string path = FlowShotDir(dir.path()) + "/" + name;
-        ASSERT_TRUE(engine->screenshotHandler);
-        ASSERT_TRUE(engine->screenshotHandler(path)) << path;
-        auto image = Png::Read(path);
+        auto image = SaveShot(name);
         ASSERT_TRUE(image);
         std::set<int> colours;
         int magenta = 0;
