@@ -28,17 +28,7 @@ class AdsFlowGame : public GameFlow {
         ConsentGivenBefore();
         Launch([offline](EngineOptions& o) { o.offline = offline; }, false);
         ASSERT_TRUE(StepUntilState(GameState::Idle, 5));
-        UIMainScreen* menu = Flow().mainScreen.get();
-        ASSERT_TRUE(ClickWhenReady([menu] { return Named(menu, "PlayButton"); }));
-        ASSERT_TRUE(StepUntilState(GameState::Play, 5));
-        ASSERT_TRUE(ClickWhenReady([menu] { return Named(menu->tutorial.get(), "GotItButton"); }));
-        ASSERT_TRUE(StepUntil([this] { return Hud().countDown < 1; }, 6));
-    }
-    static Button* Named(Component* root, const std::string& name) {
-        if (!root) return nullptr;
-        for (Button* b : root->gameObject().GetComponentsInChildren<Button>(true))
-            if (b->gameObject().name() == name) return b;
-        return nullptr;
+        PlayFromMenu();
     }
     // A button of the ad card, pressed as the player would.
     bool PressOnCard(const std::string& name, double seconds = 5) {

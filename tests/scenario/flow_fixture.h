@@ -40,6 +40,8 @@
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/flow/GameUIManager.h"
+#include "game/screens/UIInGame.h"
+#include "game/screens/UIMainScreen.h"
 #include "services/AdSdk.h"
 #include "services/HouseAdNetwork.h"
 #include "support/engine_fixture.h"
@@ -126,6 +128,25 @@ class GameFlow : public ::testing::Test {
         GameObject* player = GameObject::Find("AutoPlayer");
         EXPECT_TRUE(player);
         return *player->GetComponent<AutoPlayer>();
+    }
+
+    // The button called `name` under `root`, shown or not.
+    static Button* Named(Component* root, const std::string& name) {
+        if (!root) return nullptr;
+        for (Button* b : root->gameObject().GetComponentsInChildren<Button>(true))
+            if (b->gameObject().name() == name) return b;
+        return nullptr;
+    }
+
+    // From the menu into a run whose countdown is over: Play, then the tutorial hint a new
+    // player acknowledges first (the run waits for it).
+    void PlayFromMenu(double hintSeconds = 5) {
+        UIMainScreen* menu = Flow().mainScreen.get();
+        ASSERT_TRUE(ClickWhenReady([menu] { return Named(menu, "PlayButton"); }));
+        ASSERT_TRUE(StepUntilState(GameState::Play, 5));
+        ASSERT_TRUE(
+            ClickWhenReady([menu] { return Named(menu->tutorial.get(), "GotItButton"); }, hintSeconds));
+        ASSERT_TRUE(StepUntil([this] { return Flow().inGameScreen->countDown < 1; }, 8));
     }
 
     // A player who answered the consent popup on an earlier launch: the ads show at once.

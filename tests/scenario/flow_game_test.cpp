@@ -26,18 +26,7 @@ class GameRun : public GameFlow {
     void StartRun() {
         Launch();
         ASSERT_TRUE(StepUntilState(GameState::Idle, 5));
-        UIMainScreen* menu = Flow().mainScreen.get();
-        ASSERT_TRUE(ClickWhenReady([menu] { return Named(menu, "PlayButton"); }));
-        ASSERT_TRUE(StepUntilState(GameState::Play, 5));
-        // A new player first acknowledges the tutorial hint; the run waits for it.
-        ASSERT_TRUE(ClickWhenReady([menu] { return Named(menu->tutorial.get(), "GotItButton"); }));
-        ASSERT_TRUE(StepUntil([this] { return Flow().inGameScreen->countDown < 1; }, 6));
-    }
-    static Button* Named(Component* root, const std::string& name) {
-        if (!root) return nullptr;
-        for (Button* b : root->gameObject().GetComponentsInChildren<Button>(true))
-            if (b->gameObject().name() == name) return b;
-        return nullptr;
+        PlayFromMenu();
     }
     // Ends the run as the last lost life does, after `seconds` of survival.
     void LoseAt(float seconds) {

@@ -45,12 +45,6 @@ class LevelFlow : public GameFlow {
         DataManager::UserData()->level = frontier;
         StepFor(3);
     }
-    static Button* Named(Component* root, const std::string& name) {
-        if (!root) return nullptr;
-        for (Button* b : root->gameObject().GetComponentsInChildren<Button>(true))
-            if (b->gameObject().name() == name) return b;
-        return nullptr;
-    }
     UIMainScreen& Menu() const { return *Flow().mainScreen; }
     static UILevelSelection& Levels() { return *UILevelSelection::instance; }
     static UIAnimStatus LevelsStatus() { return Levels().anim->Status(); }
@@ -67,18 +61,7 @@ class LevelFlow : public GameFlow {
         EXPECT_EQ(LevelsStatus(), UIAnimStatus::IsHide);
         EXPECT_EQ(State(), GameState::Idle);
     }
-    void Shot(const std::string& what) {
-        engine->Step();
-        RenderSystem* render = RenderSystem::Current();
-        ASSERT_TRUE(render);
-        const std::string path = FlowShotDir(dir.path()) + "/levels_" + what + "_" + shape_.name + ".png";
-        EXPECT_TRUE(render->SaveScreenshot(path)) << path;
-        PixelBuffer pixels = render->renderer().ReadPixels();
-        std::set<uint32_t> colours;
-        for (size_t i = 0; i + 3 < pixels.rgba.size(); i += 4 * 7)
-            colours.insert(pixels.rgba[i] << 16 | pixels.rgba[i + 1] << 8 | pixels.rgba[i + 2]);
-        EXPECT_GT(colours.size(), 200u) << what << " looks blank";
-    }
+    void Shot(const std::string& what) { ExpectDrawnShot("levels_" + what + "_" + shape_.name); }
     // Picks the level by clicking its button and waits until its run plays.
     void Pick(int index) {
         ASSERT_TRUE(ClickWhenReady([index] { return LevelButton(index)->GetComponent<Button>(); }));

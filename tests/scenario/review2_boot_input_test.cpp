@@ -14,12 +14,6 @@ namespace {
 
 class BootInput : public GameFlow {
   protected:
-    static Button* Named(Component* root, const std::string& name) {
-        if (!root) return nullptr;
-        for (Button* b : root->gameObject().GetComponentsInChildren<Button>(true))
-            if (b->gameObject().name() == name) return b;
-        return nullptr;
-    }
     // Steps until the player can see the menu: it is up, and the splash over it is fading out
     // (or gone).
     UIMainScreen* UntilMenuShown() {

@@ -27,17 +27,7 @@ class RunEnd : public GameFlow {
     void StartRun() {
         Launch({}, false);
         ASSERT_TRUE(StepUntilState(GameState::Idle, 5));
-        UIMainScreen* menu = Flow().mainScreen.get();
-        ASSERT_TRUE(ClickWhenReady([menu] { return Named(menu, "PlayButton"); }));
-        ASSERT_TRUE(StepUntilState(GameState::Play, 5));
-        ASSERT_TRUE(ClickWhenReady([menu] { return Named(menu->tutorial.get(), "GotItButton"); }));
-        ASSERT_TRUE(StepUntil([this] { return Hud().countDown < 1; }, 6));
-    }
-    static Button* Named(Component* root, const std::string& name) {
-        if (!root) return nullptr;
-        for (Button* b : root->gameObject().GetComponentsInChildren<Button>(true))
-            if (b->gameObject().name() == name) return b;
-        return nullptr;
+        PlayFromMenu();
     }
     UIInGame& Hud() const { return *Flow().inGameScreen; }
     UIGameOver& Result() const { return *Flow().gameOverScreen; }

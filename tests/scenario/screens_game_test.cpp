@@ -34,32 +34,12 @@ class Screens : public GameFlow {
         ASSERT_TRUE(StepUntilState(GameState::Idle, 5));
         StepFor(3);
     }
-    static Button* Named(Component* root, const std::string& name) {
-        if (!root) return nullptr;
-        for (Button* b : root->gameObject().GetComponentsInChildren<Button>(true))
-            if (b->gameObject().name() == name) return b;
-        return nullptr;
-    }
     void IntoRun() {
-        UIMainScreen* menu = Flow().mainScreen.get();
-        ASSERT_TRUE(ClickWhenReady([menu] { return Named(menu, "PlayButton"); }));
-        ASSERT_TRUE(ClickWhenReady([menu] { return Named(menu->tutorial.get(), "GotItButton"); }, 8));
-        ASSERT_TRUE(StepUntil([this] { return Flow().inGameScreen->countDown < 1; }, 8));
+        PlayFromMenu(8);
         ASSERT_EQ(State(), GameState::Play);
     }
     // Saves the frame and checks that it is a drawn screen, not a blank one.
-    void Shot(const std::string& what) {
-        engine->Step();
-        RenderSystem* render = RenderSystem::Current();
-        ASSERT_TRUE(render);
-        const std::string path = FlowShotDir(dir.path()) + "/screens_" + what + "_" + shape_.name + ".png";
-        EXPECT_TRUE(render->SaveScreenshot(path)) << path;
-        PixelBuffer pixels = render->renderer().ReadPixels();
-        std::set<uint32_t> colours;
-        for (size_t i = 0; i + 3 < pixels.rgba.size(); i += 4 * 7)
-            colours.insert(pixels.rgba[i] << 16 | pixels.rgba[i + 1] << 8 | pixels.rgba[i + 2]);
-        EXPECT_GT(colours.size(), 200u) << what << " looks blank";
-    }
+    void Shot(const std::string& what) { ExpectDrawnShot("screens_" + what + "_" + shape_.name); }
 
     Shape shape_{};
 };
