@@ -13,9 +13,11 @@ namespace {
 TEST_F(GameFlow, AutoplayWatchesAdsToTheEndAndSometimesClosesOneEarly) {
     InstallHouseAds();
     AutoPlayer& player = LaunchAutoplay(2);
-    // Every offer taken and every other card closed early, so both ways come up within the run.
+    // Every offer taken and every other card closed early, so both ways come up within the run;
+    // an inattentive hand keeps the runs short, so results (and their offers) come often.
     player.watchOfferChance = 1;
     player.giveUpEvery = 2;
+    player.lapsesPerSecond = 1.5f;
     int rewards = 0, earlyCloses = 0;
     Subscription watch = AdsManager::OnStateChanged.Subscribe(
         {this, [&rewards](AdType type, AdEvent event, const std::string&, const std::string&) {
