@@ -45,7 +45,7 @@ class EventBusTest : public EngineFixture {
 
 TEST_F(EventBusTest, PostingUnregisteredNumberDoesNothing) {
     LogCapture log;
-    bus->PostEvent<EventID::OnSpinDone>(WheelRewardRecord{});
+    bus->PostEvent<EventID::OnSpinDone>(LuckySpinReward{});
     bus->PostEvent<EventID::OnStartGame>();
     EXPECT_TRUE(log.Lines().empty());
 }

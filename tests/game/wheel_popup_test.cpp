@@ -55,7 +55,7 @@ class Popup : public ScreensFixture {
         return o;
     }
     void Show(const RewardOffer& offer) {
-        WheelPosts::ShowRewardPopup(offer);
+        EventDispatcher::Instance()->PostEvent<EventID::OnShowRewardPopup>(offer);
         Step(0.5);
         ASSERT_EQ(popup->anim->Status(), UIAnimStatus::IsShow);
     }

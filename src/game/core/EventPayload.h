@@ -4,16 +4,12 @@
 #include <type_traits>
 
 #include "game/core/EventID.h"
+#include "game/core/WheelRecords.h"
 
 class Character;
 class FiniteState;
 struct MessageAnimator;
 struct MessageFSMUpdate;
-
-// Stand-ins for the lucky wheel's records, which nothing posts yet; the wheel replaces them with
-// its own reward and gift records.
-struct WheelRewardRecord {};
-struct GiftRecord {};
 
 // The payload type of every event number, in one place: posting another type or registering a
 // handler with another signature does not compile. `void` means the event carries nothing.
@@ -48,13 +44,13 @@ STARFALL_EVENT_PAYLOAD(OnCompleteLevel, std::optional<bool>);
 STARFALL_EVENT_PAYLOAD(OnNewGame, void);
 STARFALL_EVENT_PAYLOAD(OnChangeSkin, int); // level just reached
 STARFALL_EVENT_PAYLOAD(OnSpawnBuff, void);
-STARFALL_EVENT_PAYLOAD(OnHitBuff, int);                       // lives after the pickup
-STARFALL_EVENT_PAYLOAD(OnSpinDone, WheelRewardRecord);        // the wheel reward won
-STARFALL_EVENT_PAYLOAD(OnReceiverGift, GiftRecord);           // the opened gift box's gift
-STARFALL_EVENT_PAYLOAD(OnClaimReward, WheelRewardRecord);     // the wheel reward claimed
-STARFALL_EVENT_PAYLOAD(OnX2Coin, int);                        // multiplied coin amount
-STARFALL_EVENT_PAYLOAD(OnClaimGiftBox, GiftRecord);           // the gift claimed
-STARFALL_EVENT_PAYLOAD(OnShowRewardPopup, WheelRewardRecord); // the reward to show
+STARFALL_EVENT_PAYLOAD(OnHitBuff, int);                 // lives after the pickup
+STARFALL_EVENT_PAYLOAD(OnSpinDone, LuckySpinReward);    // the wheel reward won
+STARFALL_EVENT_PAYLOAD(OnReceiverGift, GiftBoxReward);  // the opened gift box's gift
+STARFALL_EVENT_PAYLOAD(OnClaimReward, LuckySpinReward); // the wheel reward claimed
+STARFALL_EVENT_PAYLOAD(OnX2Coin, int);                  // multiplied coin amount
+STARFALL_EVENT_PAYLOAD(OnClaimGiftBox, RewardOffer);    // the gift box or random gift claimed
+STARFALL_EVENT_PAYLOAD(OnShowRewardPopup, RewardOffer); // the reward to show
 STARFALL_EVENT_PAYLOAD(OnBackFromStore, void);
 STARFALL_EVENT_PAYLOAD(OnMusicChange, int); // stored toggle value
 

@@ -29,7 +29,7 @@ void GetRandomGift::Ins_BtnRandomGift() {
             }
             RewardOffer offer;
             offer.randomGift = RandomGift{LuckyRewardsTypes::Coins, DrawAmount(), icon};
-            WheelPosts::ShowRewardPopup(offer);
+            if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnShowRewardPopup>(offer);
         },
         "free_gift", "default");
 }

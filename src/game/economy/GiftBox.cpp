@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundManager.h"
+#include "game/core/EventDispatcher.h"
 #include "game/data/DataManager.h"
 #include "game/economy/RewardPopUp.h"
 
@@ -54,6 +55,6 @@ void GiftBoxContent::Ins_Onclick() {
     if (!user || !Reachable() || Opened()) return;
     user->SetLuckyWheelOpenedGiftState(gift.index, true);
     SoundManager::Play("sfx_gift_open");
-    WheelPosts::ReceiverGift(gift);
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnReceiverGift>(gift);
     if (iconImg) iconImg->sprite = tickIconSpr;
 }

@@ -265,12 +265,12 @@ void LuckySpin::Spin() {
                      ->OnComplete([self] {
                          if (!self) return;
                          self->isSpinning = false;
-                         WheelPosts::SpinDone(self->currentReward);
+                         if (auto* bus = EventDispatcher::Instance())
+                             bus->PostEvent<EventID::OnSpinDone>(self->currentReward);
                      });
 }
 
-void LuckySpin::OnSpinDone(const WheelRewardRecord&) {
-    const LuckySpinReward reward = WheelPosts::SpinDoneRecord();
+void LuckySpin::OnSpinDone(const LuckySpinReward& reward) {
     UserData* user = DataManager::UserData();
     if (!user) return;
     user->TotalSpinTime(user->TotalSpinTime() + 1);
@@ -285,14 +285,15 @@ void LuckySpin::OnSpinDone(const WheelRewardRecord&) {
     popupDelay_ = Tween::DelayedCall(1.0f, [reward] {
                       RewardOffer offer;
                       offer.luckyReward = reward;
-                      WheelPosts::ShowRewardPopup(offer);
+                      if (auto* bus = EventDispatcher::Instance())
+                          bus->PostEvent<EventID::OnShowRewardPopup>(offer);
                   })->SetTarget(&gameObject());
 }
 
-void LuckySpin::OnReceiverGift(const GiftRecord&) {
+void LuckySpin::OnReceiverGift(const GiftBoxReward& gift) {
     RewardOffer offer;
-    offer.giftBox = WheelPosts::ReceiverGiftRecord();
-    WheelPosts::ShowRewardPopup(offer);
+    offer.giftBox = gift;
+    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnShowRewardPopup>(offer);
 }
 
 void LuckySpin::AnimateProgress() {

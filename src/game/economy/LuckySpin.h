@@ -72,8 +72,8 @@ class LuckySpin : public Component, public SingleInstance<LuckySpin> {
     void OnApplicationQuit() override;
 
   private:
-    void OnSpinDone(const WheelRewardRecord&);
-    void OnReceiverGift(const GiftRecord&);
+    void OnSpinDone(const LuckySpinReward& reward);
+    void OnReceiverGift(const GiftBoxReward& gift);
     void Spin();
     void ShowSpinNow();
     void StartCountdown();

@@ -13,56 +13,12 @@
 #include "game/economy/CoinManager.h"
 
 namespace {
-LuckySpinReward spinDone;
-GiftBoxReward receiverGift;
-RewardOffer shown;
-
 void Pay(int32_t amount, Transform* from) {
     CoinManager::Add(amount, from, nullptr);
     SoundManager::Play("sfx_coin");
     DataManager::SaveInBackground();
 }
 } // namespace
-
-int32_t RewardOffer::Amount() const {
-    if (luckyReward) return luckyReward->rewardAmount;
-    if (giftBox) return giftBox->rewardAmount;
-    if (randomGift) return randomGift->rewardAmount;
-    return 0;
-}
-
-const std::string& RewardOffer::Icon() const {
-    static const std::string none;
-    if (luckyReward) return luckyReward->rewardSpriteIcon;
-    if (giftBox) return giftBox->rewardSpriteIcon;
-    if (randomGift) return randomGift->rewardSpriteIcon;
-    return none;
-}
-
-namespace WheelPosts {
-void SpinDone(const LuckySpinReward& reward) {
-    spinDone = reward;
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnSpinDone>(WheelRewardRecord{});
-}
-void ReceiverGift(const GiftBoxReward& gift) {
-    receiverGift = gift;
-    if (auto* bus = EventDispatcher::Instance()) bus->PostEvent<EventID::OnReceiverGift>(GiftRecord{});
-}
-void ShowRewardPopup(const RewardOffer& offer) {
-    shown = offer;
-    if (auto* bus = EventDispatcher::Instance())
-        bus->PostEvent<EventID::OnShowRewardPopup>(WheelRewardRecord{});
-}
-const LuckySpinReward& SpinDoneRecord() {
-    return spinDone;
-}
-const GiftBoxReward& ReceiverGiftRecord() {
-    return receiverGift;
-}
-const RewardOffer& ShowRewardPopupRecord() {
-    return shown;
-}
-} // namespace WheelPosts
 
 void RewardPopUp::Awake() {
     RegisterInstance();
@@ -75,8 +31,8 @@ void RewardPopUp::OnDestroy() {
     showRewardPopup_.Reset();
 }
 
-void RewardPopUp::OnShowRewardPopup(const WheelRewardRecord&) {
-    Open(WheelPosts::ShowRewardPopupRecord());
+void RewardPopUp::OnShowRewardPopup(const RewardOffer& offer) {
+    Open(offer);
 }
 
 void RewardPopUp::Open(const RewardOffer& offer) {
@@ -116,11 +72,11 @@ void RewardPopUp::Ins_BtnClaimClick() {
     auto* bus = EventDispatcher::Instance();
     if (luckyReward) {
         AdsManager::ShowInterstitial(AdsManager::AdsCallback{}, "claim_lucky_spin_reward", "default", false);
-        if (bus) bus->PostEvent<EventID::OnClaimReward>(WheelRewardRecord{});
+        if (bus) bus->PostEvent<EventID::OnClaimReward>(*luckyReward);
         luckyReward->rewardsTypes = LuckyRewardsTypes::Coins;
         Pay(luckyReward->rewardAmount, nullptr);
     } else if (giftBox || randomGift) {
-        if (bus) bus->PostEvent<EventID::OnClaimGiftBox>(GiftRecord{});
+        if (bus) bus->PostEvent<EventID::OnClaimGiftBox>(RewardOffer{std::nullopt, giftBox, randomGift});
         Pay(giftBox ? giftBox->rewardAmount : randomGift->rewardAmount, nullptr);
     }
     Close();
@@ -158,7 +114,7 @@ void RewardPopUp::Ins_BtnX2Click() {
                 } else if (offer.randomGift) {
                     // A random gift has no multiplied payout: the advert earns its normal amount.
                     if (auto* bus = EventDispatcher::Instance())
-                        bus->PostEvent<EventID::OnClaimGiftBox>(GiftRecord{});
+                        bus->PostEvent<EventID::OnClaimGiftBox>(offer);
                     Pay(offer.randomGift->rewardAmount, from);
                 }
             }

@@ -17,27 +17,6 @@ class GameObject;
 class Image;
 class Text;
 
-// What the reward popup shows: exactly one of the three is set.
-struct RewardOffer {
-    std::optional<LuckySpinReward> luckyReward;
-    std::optional<GiftBoxReward> giftBox;
-    std::optional<RandomGift> randomGift;
-
-    int32_t Amount() const;
-    const std::string& Icon() const;
-};
-
-// The bus's wheel events carry no record yet, so the record rides beside the post: it is set just
-// before the post and read by that post's handlers.
-namespace WheelPosts {
-void SpinDone(const LuckySpinReward& reward);
-void ReceiverGift(const GiftBoxReward& gift);
-void ShowRewardPopup(const RewardOffer& offer);
-const LuckySpinReward& SpinDoneRecord();
-const GiftBoxReward& ReceiverGiftRecord();
-const RewardOffer& ShowRewardPopupRecord();
-} // namespace WheelPosts
-
 // The popup that pays a wheel reward, a gift box or a random gift: claim pays the amount once and
 // closes; x3 closes at once and pays three times the amount only when the advert was watched.
 class RewardPopUp : public Component, public SingleInstance<RewardPopUp> {
@@ -82,7 +61,7 @@ class RewardPopUp : public Component, public SingleInstance<RewardPopUp> {
     void OnDestroy() override;
 
   private:
-    void OnShowRewardPopup(const WheelRewardRecord&);
+    void OnShowRewardPopup(const RewardOffer& offer);
     void Close();
 
     Subscription showRewardPopup_;
