@@ -32,26 +32,12 @@ void MaxHelper::Init(bool) {}
 
 void MaxHelper::ShowRewarded(AdsCallback onSuccess, const std::string& placementName,
                              const std::string& itemName) {
-    if (!instance) {
-        Log::Error(TAG + "instance NULL");
-        AdsManager::Answer(onSuccess, AdEvent::ShowNotAvailable, AdType::Reward);
-        return;
-    }
-    rewardPlacementName = placementName;
-    rewardItemName = itemName;
-    AdsManager::Answer(onSuccess, AdEvent::ShowFailed, AdType::Reward);
+    AnswerWithoutSdk(AdType::Reward, onSuccess, placementName, itemName);
 }
 
 void MaxHelper::ShowInterstitial(AdsCallback onSuccess, const std::string& placementName,
                                  const std::string& itemName) {
-    if (!instance) {
-        Log::Error(TAG + "instance NULL");
-        AdsManager::Answer(onSuccess, AdEvent::ShowNotAvailable, AdType::Inter);
-        return;
-    }
-    interPlacemenetName = placementName;
-    interItemName = itemName;
-    AdsManager::Answer(onSuccess, AdEvent::ShowFailed, AdType::Inter);
+    AnswerWithoutSdk(AdType::Inter, onSuccess, placementName, itemName);
 }
 
 void MaxHelper::RewardOnLoadFailed(const std::optional<AdSdk::Error>&) {
@@ -156,28 +142,13 @@ void AdmobHelper::InterInit() {
 
 void AdmobHelper::ShowRewarded(AdsCallback onSuccess, const std::string& placementName,
                                const std::string& itemName) {
-    if (!instance) {
-        Log::Error(TAG + "instance NULL");
-        AdsManager::Answer(onSuccess, AdEvent::ShowNotAvailable, AdType::Reward);
-        return;
-    }
-    rewardPlacementName = placementName;
-    rewardItemName = itemName;
-    AdsManager::Answer(onSuccess, AdEvent::ShowFailed, AdType::Reward);
+    AnswerWithoutSdk(AdType::Reward, onSuccess, placementName, itemName);
 }
 
 void AdmobHelper::ShowInterstitial(AdsCallback onSuccess, const std::string& placementName,
                                    const std::string& itemName) {
-    AdmobHelper* self = instance.get();
-    if (!self) {
-        Log::Error(TAG + "instance NULL");
-        AdsManager::Answer(onSuccess, AdEvent::ShowNotAvailable, AdType::Inter);
-        return;
-    }
-    if (!IsInitInter) self->InterInit();
-    interPlacemenetName = placementName;
-    interItemName = itemName;
-    AdsManager::Answer(onSuccess, AdEvent::ShowFailed, AdType::Inter);
+    if (AdmobHelper* self = instance.get(); self && !IsInitInter) self->InterInit();
+    AnswerWithoutSdk(AdType::Inter, onSuccess, placementName, itemName);
 }
 
 void AdmobHelper::RewardOnLoadFailed(const std::optional<AdSdk::Error>&) {

@@ -151,6 +151,20 @@ template <class T> class AdsBase : public Component {
         }
     }
 
+    // The show of a network this build has no SDK for: the placement is kept for the logs and
+    // the one answer is ShowFailed (ShowNotAvailable without the adapter object).
+    static void AnswerWithoutSdk(AdType type, AdsCallback& onSuccess, const std::string& placementName,
+                                 const std::string& itemName) {
+        if (!T::instance) {
+            Log::Error(TAG + "instance NULL");
+            AdsManager::Answer(onSuccess, AdEvent::ShowNotAvailable, type);
+            return;
+        }
+        (type == AdType::Reward ? rewardPlacementName : interPlacemenetName) = placementName;
+        (type == AdType::Reward ? rewardItemName : interItemName) = itemName;
+        AdsManager::Answer(onSuccess, AdEvent::ShowFailed, type);
+    }
+
     void BaseShowFailed(AdType type) {
         AdsManager::PauseApp(false);
         Report(type, AdEvent::ShowFailed);

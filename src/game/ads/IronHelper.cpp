@@ -229,67 +229,59 @@ void IronHelper::InterOnShowFailed(const std::optional<AdSdk::Error>& error) {
 
 void IronHelper::ShowRewarded(AdsCallback onSuccess, const std::string& placementName,
                               const std::string& itemName) {
-    IronHelper* self = instance.get();
-    if (!self) {
-        Log::Error(TAG + "instance NULL");
-        AdsManager::Answer(onSuccess, AdEvent::ShowNotAvailable, AdType::Reward);
-        return;
-    }
-    try {
-        self->RewardInit();
-        rewardPlacementName = placementName;
-        rewardItemName = itemName;
-        AdSdk::Sdk* sdk = AdSdk::Current();
-        if (sdk && sdk->IsRewardedReady()) {
-            Log::Info(TAG + "ShowRewarded -> Ready");
-            self->RewardShow(std::move(onSuccess));
-            sdk->ShowRewarded(placementName);
-            return;
-        }
-        const AdEvent answer =
-            AdsManager::IsConnected() ? AdEvent::ShowNotAvailable : AdEvent::ShowNoInternet;
-        Log::Error(TAG + (answer == AdEvent::ShowNotAvailable ? "ShowRewarded -> NotAvailable"
-                                                              : "ShowRewarded -> NotInternet"));
-        self->SetStatus(AdType::Reward, answer);
-        AdsManager::Answer(onSuccess, answer, AdType::Reward);
-        rewardCountTry = 0;
-        self->RewardLoad();
-    } catch (const std::exception& e) {
-        Log::Exception(e);
-        self->RewardOnShowFailed(std::nullopt);
-    }
+    Show(AdType::Reward, std::move(onSuccess), placementName, itemName);
 }
 
 void IronHelper::ShowInterstitial(AdsCallback onSuccess, const std::string& placementName,
                                   const std::string& itemName) {
+    Show(AdType::Inter, std::move(onSuccess), placementName, itemName);
+}
+
+// Both formats show alike: the network's own show when loaded, else one answer and a new load.
+void IronHelper::Show(AdType type, AdsCallback onSuccess, const std::string& placementName,
+                      const std::string& itemName) {
     IronHelper* self = instance.get();
     if (!self) {
         Log::Error(TAG + "instance NULL");
-        AdsManager::Answer(onSuccess, AdEvent::ShowNotAvailable, AdType::Inter);
+        AdsManager::Answer(onSuccess, AdEvent::ShowNotAvailable, type);
         return;
     }
+    const bool reward = type == AdType::Reward;
+    const std::string what = reward ? "ShowRewarded" : "ShowInterstitial";
     try {
-        self->InterInit();
-        interPlacemenetName = placementName;
-        interItemName = itemName;
+        if (reward) {
+            self->RewardInit();
+            rewardPlacementName = placementName;
+            rewardItemName = itemName;
+        } else {
+            self->InterInit();
+            interPlacemenetName = placementName;
+            interItemName = itemName;
+        }
         AdSdk::Sdk* sdk = AdSdk::Current();
-        if (sdk && sdk->IsInterstitialReady()) {
-            Log::Info(TAG + "ShowInterstitial -> Ready");
-            self->InterShow(std::move(onSuccess));
-            sdk->ShowInterstitial(placementName);
+        if (sdk && (reward ? sdk->IsRewardedReady() : sdk->IsInterstitialReady())) {
+            Log::Info(TAG + what + " -> Ready");
+            self->BaseShow(type, std::move(onSuccess));
+            if (reward)
+                sdk->ShowRewarded(placementName);
+            else
+                sdk->ShowInterstitial(placementName);
             return;
         }
         const AdEvent answer =
             AdsManager::IsConnected() ? AdEvent::ShowNotAvailable : AdEvent::ShowNoInternet;
-        Log::Error(TAG + (answer == AdEvent::ShowNotAvailable ? "ShowInterstitial -> NotAvailable"
-                                                              : "ShowInterstitial -> NotInternet"));
-        self->SetStatus(AdType::Inter, answer);
-        AdsManager::Answer(onSuccess, answer, AdType::Inter);
-        interCountTry = 0;
-        self->InterLoad();
+        Log::Error(TAG + what +
+                   (answer == AdEvent::ShowNotAvailable ? " -> NotAvailable" : " -> NotInternet"));
+        self->SetStatus(type, answer);
+        AdsManager::Answer(onSuccess, answer, type);
+        (reward ? rewardCountTry : interCountTry) = 0;
+        self->Load(type);
     } catch (const std::exception& e) {
         Log::Exception(e);
-        self->InterOnShowFailed(std::nullopt);
+        if (reward)
+            self->RewardOnShowFailed(std::nullopt);
+        else
+            self->InterOnShowFailed(std::nullopt);
     }
 }
 

@@ -45,6 +45,8 @@ class IronHelper : public AdsBase<IronHelper>, public SingleInstance<IronHelper>
     void Awake() override;
 
   private:
+    static void Show(AdType type, AdsCallback onSuccess, const std::string& placementName,
+                     const std::string& itemName);
     void OnSdkInitDone();
     void SendAdEvent(AdType type, const std::string& what, const AdSdk::AdInfo& info);
     FirebaseParams ErrorParams(AdType type, const std::optional<AdSdk::Error>& error);
