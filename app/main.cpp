@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "content/Content.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/render/RendererChoice.h"
 #include "game/data/DataServices.h"
 #include "game/ui/manager/UIManager.h"
 #include "services/CloudSetup.h"
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "save") return RunSaveCommand(argc - 1, argv + 1);
     if (!args.empty() && args[0] == "author") return RunAuthorCommand(argc - 1, argv + 1);
     if (!args.empty() && args[0] == "events") return RunEventsCommand(argc - 1, argv + 1);
+    if (!args.empty() && args[0] == "probe-gl") return RunGlProbe();
     CommandLine cl = ParseCommandLine(args);
     if (!cl.error.empty()) {
         std::fprintf(stderr, "starfall: %s\nTry 'starfall --help'.\n", cl.error.c_str());
@@ -77,6 +80,10 @@ int main(int argc, char** argv) {
     if (options.headless && options.fast) options.renderOnlyWhenNeeded = true;
     // A developer scene runs on its own: the game's root would swap it out for the menu.
     if (!options.extraScene.empty()) options.rootScene = "DeveloperRoot";
+    // The OpenGL probe runs in a helper while the game boots, so its driver stays out of the game.
+    if (!options.headless && options.renderer == RendererChoice::Auto && !std::getenv("SDL_RENDER_DRIVER") &&
+        StartGlProbeApart("/proc/self/exe"))
+        options.renderer = RendererChoice::Probed;
     RegisterContent();
     // The save's version stamps use the build number the boot compares them with.
     DataServices::bundleVersion = [] { return UIManager::BundleVersion(); };

@@ -43,7 +43,8 @@ std::optional<std::string> FindOnPath(const std::string& name) {
     return std::nullopt;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& output) {
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& output) {
     std::vector<char*> argv, envp;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -95,9 +96,9 @@ struct VirtualDisplay {
             return;
         }
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        pid = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-                     "tcp"},
-                    {environ, environ + CountEnv()}, (dir / "xvfb.log").string());
+        pid = Spawn(
+            {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+            {environ, environ + CountEnv()}, (dir / "xvfb.log").string());
         ::close(fds[1]);
         std::string number;
         auto end = Clock::now() + std::chrono::seconds(10);
