@@ -30,7 +30,8 @@ TEST(GlProbeApart, TheHelpersAnswerDecidesAsAnInProcessProbeWould) {
     };
     const Case cases[] = {
         {"llvmpipe", "echo 'llvmpipe (LLVM 15.0.6, 256 bits)'", true, "software rasteriser: llvmpipe (LLVM"},
-        {"gpu", "echo 'NVIDIA GeForce GTX 1060/PCIe/SSE2'", false, "OpenGL is NVIDIA GeForce GTX 1060/PCIe/SSE2"},
+        {"gpu", "echo 'NVIDIA GeForce GTX 1060/PCIe/SSE2'", false,
+         "OpenGL is NVIDIA GeForce GTX 1060/PCIe/SSE2"},
         {"none", "exit 0", false, "no OpenGL to probe"},
         // Cut short before the end of its line: nothing it said is trusted.
         {"crashed", "printf 'llvm'; kill -9 $$", false, "no OpenGL to probe"},
