@@ -42,7 +42,6 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "save") return RunSaveCommand(argc - 1, argv + 1);
     if (!args.empty() && args[0] == "author") return RunAuthorCommand(argc - 1, argv + 1);
     if (!args.empty() && args[0] == "events") return RunEventsCommand(argc - 1, argv + 1);
-    if (!args.empty() && args[0] == "probe-gl") return RunGlProbe();
     CommandLine cl = ParseCommandLine(args);
     if (!cl.error.empty()) {
         std::fprintf(stderr, "starfall: %s\nTry 'starfall --help'.\n", cl.error.c_str());
@@ -63,6 +62,11 @@ int main(int argc, char** argv) {
                     UIManager::BundleVersion());
         return 0;
     }
+    // The OpenGL probe runs in a child while the game boots, so its driver stays out of the game;
+    // forked now, before any thread, lock or window exists.
+    if (!options.headless && options.renderer == RendererChoice::Auto && !std::getenv("SDL_RENDER_DRIVER") &&
+        StartGlProbeApart())
+        options.renderer = RendererChoice::Probed;
     // Everything a run needs from the file system is checked before it starts.
     if (!options.dataDir.empty()) Application::persistentDataPath(options.dataDir);
     const std::string folder = Application::persistentDataPath();
@@ -80,10 +84,6 @@ int main(int argc, char** argv) {
     if (options.headless && options.fast) options.renderOnlyWhenNeeded = true;
     // A developer scene runs on its own: the game's root would swap it out for the menu.
     if (!options.extraScene.empty()) options.rootScene = "DeveloperRoot";
-    // The OpenGL probe runs in a helper while the game boots, so its driver stays out of the game.
-    if (!options.headless && options.renderer == RendererChoice::Auto && !std::getenv("SDL_RENDER_DRIVER") &&
-        StartGlProbeApart("/proc/self/exe"))
-        options.renderer = RendererChoice::Probed;
     RegisterContent();
     // The save's version stamps use the build number the boot compares them with.
     DataServices::bundleVersion = [] { return UIManager::BundleVersion(); };

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
-
-extern char** environ;
 
 bool IsSoftwareRasteriser(std::string_view glRenderer) {
     std::string lower(glRenderer);
@@ -46,23 +43,22 @@ RendererDecision ChooseRenderer(RendererChoice asked, std::string_view glRendere
     return {false, "OpenGL is " + name};
 }
 
-int RunGlProbe() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+std::string ProbeGlRendererHere() {
+    std::string name;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return name;
     if (SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
                                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
         if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
             using GetString = const unsigned char* (*)(unsigned int);
             constexpr unsigned int kGlRenderer = 0x1F01;
             if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
-                if (const unsigned char* text = get(kGlRenderer))
-                    std::printf("%s\n", reinterpret_cast<const char*>(text));
+                if (const unsigned char* text = get(kGlRenderer)) name = reinterpret_cast<const char*>(text);
             SDL_GL_DeleteContext(context);
         }
         SDL_DestroyWindow(probe);
     }
-    std::fflush(stdout);
-    SDL_Quit();
-    return 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return name;
 }
 
 namespace {
@@ -73,26 +69,36 @@ struct Probe {
 };
 Probe g_probe;
 
-// Longer than any probe takes; a helper stuck in a broken driver must not hold the window back.
+// Longer than any probe takes; a child stuck in a broken driver must not hold the window back.
 constexpr auto kProbePatience = std::chrono::seconds(5);
 } // namespace
 
-bool StartGlProbeApart(const std::string& program) {
+bool StartGlProbeApart(std::function<std::string()> probe) {
     if (g_probe.pid > 0) return true;
     g_probe.answer.reset();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    std::string name = "starfall", word = "probe-gl";
-    char* argv[] = {name.data(), word.data(), nullptr};
-    pid_t pid = -1;
-    int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
+    std::fflush(nullptr); // the child must not write out the parent's buffered output again
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // The child: one line to the pipe, then out without the parent's exit handlers.
+        ::close(fds[0]);
+        std::string line = probe();
+        if (!line.empty()) {
+            line += '\n';
+            const char* at = line.data();
+            size_t left = line.size();
+            while (left > 0) {
+                ssize_t n = ::write(fds[1], at, left);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                at += n, left -= static_cast<size_t>(n);
+            }
+        }
+        ::_exit(0);
+    }
     ::close(fds[1]);
-    if (error != 0) {
+    if (pid < 0) {
         ::close(fds[0]);
         return false;
     }
@@ -130,7 +136,7 @@ std::string AwaitGlProbe() {
         }
     }
     g_probe = {};
-    // One line: the name. A helper cut short gave nothing trustworthy.
+    // One line: the name. A child cut short gave nothing trustworthy.
     auto newline = text.find('\n');
     g_probe.answer = finished && newline != std::string::npos ? text.substr(0, newline) : std::string();
     return *g_probe.answer;

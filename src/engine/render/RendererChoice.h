@@ -1,12 +1,13 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
 // Which renderer a window gets. Auto takes the accelerated one unless the only OpenGL is a
 // software rasteriser, where SDL's own software renderer costs a fraction of the CPU.
-// Probed is Auto with its probe already running in a helper process (StartGlProbeApart): the
-// probe's driver (llvmpipe maps some 50 MB of LLVM) never loads into the game, and the probe
-// overlaps the boot instead of delaying the first frame.
+// Probed is Auto with its probe already running in a child process (StartGlProbeApart): the
+// probe's driver (llvmpipe maps some 50 MB of LLVM and starts a thread per core) never loads
+// into the game, and the probe overlaps the boot.
 enum class RendererChoice { Auto, Software, Accelerated, Probed };
 
 struct RendererDecision {
@@ -21,11 +22,12 @@ bool IsSoftwareRasteriser(std::string_view glRenderer);
 // Probed waits for the helper's answer instead.
 RendererDecision ChooseRenderer(RendererChoice asked, std::string_view glRenderer);
 
-// The helper's side (`program probe-gl`): prints GL_RENDERER of a throwaway context on a hidden
-// window, or nothing when OpenGL is not there.
-int RunGlProbe();
-// Starts `program probe-gl`; false when it could not be started (then probe in process: Auto).
-bool StartGlProbeApart(const std::string& program);
-// The helper's answer, waited for a few seconds at most; empty when it found no OpenGL, failed
+// GL_RENDERER of a throwaway context on a hidden window, in this process; empty when OpenGL is
+// not there.
+std::string ProbeGlRendererHere();
+// Forks a child that runs `probe` and hands its answer back. Fork it before the process starts
+// threads or opens its window. False when it could not be started (then probe in process: Auto).
+bool StartGlProbeApart(std::function<std::string()> probe = ProbeGlRendererHere);
+// The child's answer, waited for a few seconds at most; empty when it found no OpenGL, failed
 // or did not answer. Later calls give the same answer, until the next start.
 std::string AwaitGlProbe();
