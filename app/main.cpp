@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "content/Content.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/render/RendererChoice.h"
 #include "game/data/DataServices.h"
 #include "game/ui/manager/UIManager.h"
 #include "services/CloudSetup.h"
@@ -60,6 +62,11 @@ int main(int argc, char** argv) {
                     UIManager::BundleVersion());
         return 0;
     }
+    // The OpenGL probe runs in a child while the game boots, so its driver stays out of the game;
+    // forked now, before any thread, lock or window exists.
+    if (!options.headless && options.renderer == RendererChoice::Auto && !std::getenv("SDL_RENDER_DRIVER") &&
+        StartGlProbeApart())
+        options.renderer = RendererChoice::Probed;
     // Everything a run needs from the file system is checked before it starts.
     if (!options.dataDir.empty()) Application::persistentDataPath(options.dataDir);
     const std::string folder = Application::persistentDataPath();

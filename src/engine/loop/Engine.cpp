@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 
@@ -210,6 +211,9 @@ void Engine::Step() {
     for (auto* s : systems_)
         s->Render();
     TakeDueScreenshots();
+    // How long a player waits for the window's first picture (the window benchmark reads it).
+    if (frames_ == 1 && !options_.headless)
+        Log::Info("First frame drawn after " + std::to_string(std::lround(wallSeconds() * 1000)) + " ms");
 
     // 8. End of frame.
     RoutineScheduler::Current().ResumeEndOfFrame();

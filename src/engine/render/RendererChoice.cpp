@@ -1,7 +1,18 @@
 #include "engine/render/RendererChoice.h"
 
+#include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <optional>
 
 bool IsSoftwareRasteriser(std::string_view glRenderer) {
     std::string lower(glRenderer);
@@ -13,11 +24,16 @@ bool IsSoftwareRasteriser(std::string_view glRenderer) {
 }
 
 RendererDecision ChooseRenderer(RendererChoice asked, std::string_view glRenderer) {
+    std::string probed;
     switch (asked) {
     case RendererChoice::Software:
         return {true, "software asked for"};
     case RendererChoice::Accelerated:
         return {false, "accelerated asked for"};
+    case RendererChoice::Probed:
+        probed = AwaitGlProbe();
+        glRenderer = probed;
+        break;
     case RendererChoice::Auto:
         break;
     }
@@ -25,4 +41,103 @@ RendererDecision ChooseRenderer(RendererChoice asked, std::string_view glRendere
     std::string name(glRenderer);
     if (IsSoftwareRasteriser(glRenderer)) return {true, "the only OpenGL is a software rasteriser: " + name};
     return {false, "OpenGL is " + name};
+}
+
+std::string ProbeGlRendererHere() {
+    std::string name;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return name;
+    if (SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+        if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+            using GetString = const unsigned char* (*)(unsigned int);
+            constexpr unsigned int kGlRenderer = 0x1F01;
+            if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+                if (const unsigned char* text = get(kGlRenderer)) name = reinterpret_cast<const char*>(text);
+            SDL_GL_DeleteContext(context);
+        }
+        SDL_DestroyWindow(probe);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return name;
+}
+
+namespace {
+struct Probe {
+    pid_t pid = -1;
+    int fd = -1;
+    std::optional<std::string> answer;
+};
+Probe g_probe;
+
+// Longer than any probe takes; a child stuck in a broken driver must not hold the window back.
+constexpr auto kProbePatience = std::chrono::seconds(5);
+} // namespace
+
+bool StartGlProbeApart(std::function<std::string()> probe) {
+    if (g_probe.pid > 0) return true;
+    g_probe.answer.reset();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    std::fflush(nullptr); // the child must not write out the parent's buffered output again
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // The child: one line to the pipe, then out without the parent's exit handlers.
+        ::close(fds[0]);
+        std::string line = probe();
+        if (!line.empty()) {
+            line += '\n';
+            const char* at = line.data();
+            size_t left = line.size();
+            while (left > 0) {
+                ssize_t n = ::write(fds[1], at, left);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                at += n, left -= static_cast<size_t>(n);
+            }
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    g_probe.pid = pid;
+    g_probe.fd = fds[0];
+    return true;
+}
+
+std::string AwaitGlProbe() {
+    if (g_probe.answer) return *g_probe.answer;
+    std::string text;
+    const auto end = std::chrono::steady_clock::now() + kProbePatience;
+    bool finished = g_probe.fd < 0;
+    while (!finished) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{g_probe.fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char buffer[256];
+        ssize_t n = ::read(g_probe.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            finished = true;
+        else
+            text.append(buffer, static_cast<size_t>(n));
+    }
+    if (g_probe.fd >= 0) ::close(g_probe.fd);
+    if (g_probe.pid > 0) {
+        if (!finished) ::kill(g_probe.pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(g_probe.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    g_probe = {};
+    // One line: the name. A child cut short gave nothing trustworthy.
+    auto newline = text.find('\n');
+    g_probe.answer = finished && newline != std::string::npos ? text.substr(0, newline) : std::string();
+    return *g_probe.answer;
 }
