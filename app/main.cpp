@@ -63,10 +63,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The OpenGL probe runs in a child while the game boots, so its driver stays out of the game;
-    // forked now, before any thread, lock or window exists.
-    if (!options.headless && options.renderer == RendererChoice::Auto && !std::getenv("SDL_RENDER_DRIVER") &&
-        StartGlProbeApart())
-        options.renderer = RendererChoice::Probed;
+    // forked now, before any thread, lock or window exists. Without a GPU there is nothing to ask.
+    if (!options.headless && options.renderer == RendererChoice::Auto && !std::getenv("SDL_RENDER_DRIVER")) {
+        if (!GpuDevicePresent())
+            options.renderer = RendererChoice::NoGpu;
+        else if (StartGlProbeApart())
+            options.renderer = RendererChoice::Probed;
+    }
     // Everything a run needs from the file system is checked before it starts.
     if (!options.dataDir.empty()) Application::persistentDataPath(options.dataDir);
     const std::string folder = Application::persistentDataPath();

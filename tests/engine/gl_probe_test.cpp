@@ -2,6 +2,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -40,4 +42,28 @@ TEST(GlProbeApart, TheChildsAnswerDecidesAsAnInProcessProbeWould) {
     }
     // An asked kind never waits for a probe.
     EXPECT_TRUE(ChooseRenderer(RendererChoice::Software, "NVIDIA").software);
+}
+
+TEST(GlProbeApart, AGpuIsSeenByItsDeviceNodeAndWithoutOneNothingIsProbed) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("starfall-dev-" + std::to_string(::getpid()));
+    struct Case {
+        const char* node; // made under the fake /dev; empty: none
+        bool gpu;
+    };
+    const Case cases[] = {
+        {"", false},   {"dri/card0", true},  {"dri/renderD128", true}, {"nvidia0", true},
+        {"dxg", true}, {"nvidiactl", false}, {"dri/by-path", false},   {"dri/card", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        fs::remove_all(root);
+        fs::create_directories(root / "dri");
+        if (*c.node) std::ofstream(root / c.node).put('\n');
+        EXPECT_EQ(GpuDevicePresent(root.string()), c.gpu);
+    }
+    fs::remove_all(root);
+    RendererDecision d = ChooseRenderer(RendererChoice::NoGpu, "");
+    EXPECT_TRUE(d.software);
+    EXPECT_NE(d.reason.find("no GPU device"), std::string::npos) << d.reason;
 }

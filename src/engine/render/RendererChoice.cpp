@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <initializer_list>
 #include <optional>
 
 bool IsSoftwareRasteriser(std::string_view glRenderer) {
@@ -34,6 +36,8 @@ RendererDecision ChooseRenderer(RendererChoice asked, std::string_view glRendere
         probed = AwaitGlProbe();
         glRenderer = probed;
         break;
+    case RendererChoice::NoGpu:
+        return {true, "no GPU device, so any OpenGL here is a software rasteriser"};
     case RendererChoice::Auto:
         break;
     }
@@ -41,6 +45,25 @@ RendererDecision ChooseRenderer(RendererChoice asked, std::string_view glRendere
     std::string name(glRenderer);
     if (IsSoftwareRasteriser(glRenderer)) return {true, "the only OpenGL is a software rasteriser: " + name};
     return {false, "OpenGL is " + name};
+}
+
+bool GpuDevicePresent(const std::string& devices) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(fs::path(devices) / "dxg", ec)) return true;
+    auto anyStartingWith = [&](const fs::path& folder, std::initializer_list<std::string_view> prefixes) {
+        std::error_code walk;
+        for (fs::directory_iterator it(folder, walk), end; !walk && it != end; it.increment(walk)) {
+            const std::string name = it->path().filename().string();
+            for (std::string_view prefix : prefixes)
+                if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+                    std::isdigit(static_cast<unsigned char>(name[prefix.size()])))
+                    return true;
+        }
+        return false;
+    };
+    return anyStartingWith(fs::path(devices) / "dri", {"card", "renderD"}) ||
+           anyStartingWith(fs::path(devices), {"nvidia"});
 }
 
 std::string ProbeGlRendererHere() {

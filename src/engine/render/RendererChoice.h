@@ -8,7 +8,9 @@
 // Probed is Auto with its probe already running in a child process (StartGlProbeApart): the
 // probe's driver (llvmpipe maps some 50 MB of LLVM and starts a thread per core) never loads
 // into the game, and the probe overlaps the boot.
-enum class RendererChoice { Auto, Software, Accelerated, Probed };
+// NoGpu is Auto on a machine without a GPU device, where any OpenGL is a software one: nothing
+// to probe, so the window comes sooner.
+enum class RendererChoice { Auto, Software, Accelerated, Probed, NoGpu };
 
 struct RendererDecision {
     bool software = false;
@@ -21,6 +23,10 @@ bool IsSoftwareRasteriser(std::string_view glRenderer);
 // glRenderer: GL_RENDERER of a probe context; empty when none could be made. Only Auto reads it;
 // Probed waits for the helper's answer instead.
 RendererDecision ChooseRenderer(RendererChoice asked, std::string_view glRenderer);
+
+// True when `devices` (normally /dev) has a GPU: a DRM node (dri/card*, dri/renderD*), an NVIDIA
+// device (nvidia0...) or WSL's GPU (dxg). A GPU driver always makes one of them.
+bool GpuDevicePresent(const std::string& devices = "/dev");
 
 // GL_RENDERER of a throwaway context on a hidden window, in this process; empty when OpenGL is
 // not there.
