@@ -56,8 +56,9 @@ TEST(RotationCache, TurnedCopiesMatchTheDirectTurnWithinAStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
         PixelBuffer direct = DrawTurned(false, c.angle, c.dst, c.flipX, c.tint, 1);
-        // First frame builds the copy, the second draws from it.
-        for (int frames : {1, 2}) {
+        // The first frame turns straight onto the frame, the second builds the copy, the third
+        // draws from it.
+        for (int frames : {1, 2, 3}) {
             PixelBuffer viaCache = DrawTurned(true, c.angle, c.dst, c.flipX, c.tint, frames);
             ASSERT_EQ(direct.rgba.size(), viaCache.rgba.size());
             EXPECT_LE(MaxChannelDifference(direct, viaCache), 1) << "after " << frames << " frame(s)";

@@ -42,6 +42,21 @@ struct Renderer::Scratch {
         std::list<TurnKey>::iterator lru;
     };
     std::unordered_map<TurnKey, Turned, TurnKeyHash> turned;
+    // Turns asked for lately, by the frame they were last asked in: a copy is made only for a
+    // turn asked for a second time, since most are never drawn again.
+    std::unordered_map<TurnKey, std::uint64_t, TurnKeyHash> sightings;
+    static constexpr std::uint64_t kSightingFrames = 30;
+    std::uint64_t sightingsPruned = 0;
+    bool SeenBefore(const TurnKey& key, std::uint64_t frame) {
+        if (frame >= sightingsPruned + kSightingFrames) {
+            std::erase_if(sightings, [&](const auto& e) { return e.second + kSightingFrames < frame; });
+            sightingsPruned = frame;
+        }
+        auto [it, added] = sightings.try_emplace(key, frame);
+        bool seen = !added && it->second + kSightingFrames >= frame;
+        it->second = frame;
+        return seen;
+    }
     std::list<TurnKey> turnedLru;
     size_t turnedBytes = 0;
     static constexpr size_t kTurnedBudget = 8u << 20;
