@@ -56,9 +56,9 @@ TEST(RotationCache, TurnedCopiesMatchTheDirectTurnWithinAStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
         PixelBuffer direct = DrawTurned(false, c.angle, c.dst, c.flipX, c.tint, 1);
-        // The first frame turns straight onto the frame, the second builds the copy, the third
+        // The first frames turn straight onto the frame, the third builds the copy, the fourth
         // draws from it.
-        for (int frames : {1, 2, 3}) {
+        for (int frames : {1, 3, 4}) {
             PixelBuffer viaCache = DrawTurned(true, c.angle, c.dst, c.flipX, c.tint, frames);
             ASSERT_EQ(direct.rgba.size(), viaCache.rgba.size());
             EXPECT_LE(MaxChannelDifference(direct, viaCache), 1) << "after " << frames << " frame(s)";

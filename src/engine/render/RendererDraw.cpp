@@ -277,7 +277,7 @@ bool Renderer::DrawRotatedCached(const Texture& texture, const SDL_Rect& src, Ve
     Scratch::TurnKey key{texture.Id(), src.x, src.y, src.w, src.h, wi, hi, step, flip};
     auto& s = *scratch_;
     auto it = s.turned.find(key);
-    if (it == s.turned.end() && !s.SeenBefore(key, frame_)) {
+    if (it == s.turned.end() && !s.WorthCopying(key, frame_)) {
         // Most turns are never asked for again (a puff growing every frame): turned straight
         // onto the frame at the same step and corner, they cost no copy.
         SDL_Texture* n = texture.Native();

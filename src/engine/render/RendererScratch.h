@@ -42,20 +42,26 @@ struct Renderer::Scratch {
         std::list<TurnKey>::iterator lru;
     };
     std::unordered_map<TurnKey, Turned, TurnKeyHash> turned;
-    // Turns asked for lately, by the frame they were last asked in: a copy is made only for a
-    // turn asked for a second time, since most are never drawn again.
-    std::unordered_map<TurnKey, std::uint64_t, TurnKeyHash> sightings;
+    // Turns asked for lately: a copy is made only for a turn asked for a third time within
+    // kSightingFrames, since most (a puff growing every frame) are never drawn again.
+    struct Sighting {
+        std::uint64_t frame;
+        int count;
+    };
+    std::unordered_map<TurnKey, Sighting, TurnKeyHash> sightings;
     static constexpr std::uint64_t kSightingFrames = 30;
+    static constexpr int kSightingsForCopy = 3;
     std::uint64_t sightingsPruned = 0;
-    bool SeenBefore(const TurnKey& key, std::uint64_t frame) {
+    bool WorthCopying(const TurnKey& key, std::uint64_t frame) {
         if (frame >= sightingsPruned + kSightingFrames) {
-            std::erase_if(sightings, [&](const auto& e) { return e.second + kSightingFrames < frame; });
+            std::erase_if(sightings, [&](const auto& e) { return e.second.frame + kSightingFrames < frame; });
             sightingsPruned = frame;
         }
-        auto [it, added] = sightings.try_emplace(key, frame);
-        bool seen = !added && it->second + kSightingFrames >= frame;
-        it->second = frame;
-        return seen;
+        auto [it, added] = sightings.try_emplace(key, Sighting{frame, 0});
+        Sighting& seen = it->second;
+        if (seen.frame + kSightingFrames < frame) seen.count = 0;
+        seen.frame = frame, ++seen.count;
+        return seen.count >= kSightingsForCopy;
     }
     std::list<TurnKey> turnedLru;
     size_t turnedBytes = 0;
