@@ -65,5 +65,7 @@ struct Renderer::Scratch {
     }
     std::list<TurnKey> turnedLru;
     size_t turnedBytes = 0;
-    static constexpr size_t kTurnedBudget = 8u << 20;
+    // What repeats in a battle (a meteor's few steps while it falls) fits; the whole circle of
+    // every meteor would not fit in any budget the memory target leaves.
+    static constexpr size_t kTurnedBudget = 4u << 20;
 };
