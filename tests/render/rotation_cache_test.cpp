@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/render/ImageDraw.h"
 #include "engine/render/Renderer.h"
@@ -56,8 +57,9 @@ TEST(RotationCache, TurnedCopiesMatchTheDirectTurnWithinAStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
         PixelBuffer direct = DrawTurned(false, c.angle, c.dst, c.flipX, c.tint, 1);
-        // First frame builds the copy, the second draws from it.
-        for (int frames : {1, 2}) {
+        // The first frames turn straight onto the frame, the third builds the copy, the fourth
+        // draws from it.
+        for (int frames : {1, 3, 4}) {
             PixelBuffer viaCache = DrawTurned(true, c.angle, c.dst, c.flipX, c.tint, frames);
             ASSERT_EQ(direct.rgba.size(), viaCache.rgba.size());
             EXPECT_LE(MaxChannelDifference(direct, viaCache), 1) << "after " << frames << " frame(s)";
@@ -80,4 +82,37 @@ TEST(RotationCache, RoundImagesAreRecognised) {
     // Uniform, but its corners would go missing when turned.
     EXPECT_FALSE(SolidTexture(*r, 16, 16, {255, 0, 0, 255})->IsRound());
     EXPECT_FALSE(PatternTexture(*r, 32, 16, dot(16, false))->IsRound());
+}
+
+// A puff growing every frame never repeats a turn and is turned straight onto the frame; the
+// same turn asked for repeatedly is drawn from a copy. Both must show the same pixels.
+TEST(RotationCache, StraightTurnsMatchTheCopiedOnesEveryFrame) {
+    const float sizes[] = {24, 25.4f, 26.6f, 30, 30.2f, 31, 33.5f, 47};
+    auto drawAll = [&](bool repeated) {
+        auto r = Renderer::CreateOffscreen(120, 120);
+        auto tex = Arrow(*r, 40, 28);
+        std::vector<PixelBuffer> frames;
+        for (float size : sizes) {
+            r->BeginFrame(Color(0.1f, 0.2f, 0.1f, 1));
+            SpriteDraw how;
+            how.rotation = 64, how.tint = Color(1, 1, 0.8f, 0.9f);
+            Rect dst{60.3f - size / 2, 57.7f - size / 2, size, size * 0.7f};
+            // Asked for twice where nothing shows, the third time builds the copy.
+            for (int i = 0; repeated && i < 2; ++i) {
+                r->PushClip({0, 0, 1, 1});
+                ImageDraw::Simple(*r, tex.get(), dst, how);
+                r->PopClip();
+            }
+            ImageDraw::Simple(*r, tex.get(), dst, how);
+            frames.push_back(r->ReadPixels());
+            r->Present();
+        }
+        return frames;
+    };
+    auto straight = drawAll(false), copied = drawAll(true);
+    for (size_t i = 0; i < straight.size(); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        ASSERT_EQ(straight[i].rgba.size(), copied[i].rgba.size());
+        EXPECT_LE(MaxChannelDifference(straight[i], copied[i]), 1);
+    }
 }

@@ -148,7 +148,8 @@ class Renderer {
     bool CoversTarget(float x0, float y0, float x1, float y1) const;
     // The part of [x0, x1) x [y0, y1) (render pixels) not cut by the target's edges or the clip.
     bool VisiblePart(float& x0, float& y0, float& x1, float& y1) const;
-    // `blended`: the draws blend onto transparent black and the colours are divided back out.
+    // `blended`: the draws blend onto transparent black and the colours are divided back out;
+    // otherwise they copy straight alpha and the target itself becomes the texture.
     std::shared_ptr<Texture> Rasterise(int width, int height, const std::function<void()>& draw,
                                        bool blended);
     bool DrawRotatedCached(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,

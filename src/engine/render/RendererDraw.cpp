@@ -277,6 +277,18 @@ bool Renderer::DrawRotatedCached(const Texture& texture, const SDL_Rect& src, Ve
     Scratch::TurnKey key{texture.Id(), src.x, src.y, src.w, src.h, wi, hi, step, flip};
     auto& s = *scratch_;
     auto it = s.turned.find(key);
+    if (it == s.turned.end() && !s.WorthCopying(key, frame_)) {
+        // Most turns are never asked for again (a puff growing every frame): turned straight
+        // onto the frame at the same step and corner, they cost no copy.
+        SDL_Texture* n = texture.Native();
+        SetTextureState(texture, c, false);
+        SDL_SetTextureScaleMode(n, SDL_ScaleModeNearest);
+        SDL_Rect d{static_cast<int>(center.x - wi / 2.0f), static_cast<int>(center.y - hi / 2.0f), wi, hi};
+        SDL_RenderCopyEx(renderer_, n, &src, &d, step * double(kRotationStep), nullptr,
+                         SDL_RendererFlip(flip));
+        SDL_SetTextureScaleMode(n, SDL_ScaleModeLinear);
+        return true;
+    }
     if (it == s.turned.end()) {
         int box = static_cast<int>(std::ceil(std::hypot(float(wi), float(hi)))) + 4;
         int ox = (box - wi) / 2, oy = (box - hi) / 2;
@@ -404,7 +416,8 @@ std::shared_ptr<Texture> Renderer::Rasterise(int width, int height, const std::f
     draw();
     // Blending onto transparent black leaves colours multiplied by their alpha; dividing it
     // back out gives the straight alpha every other texture has.
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* pixels =
+        blended ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
     bool read = pixels && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
                                                pixels->pitch) == 0;
     rasterising_ = false;
@@ -414,9 +427,16 @@ std::shared_ptr<Texture> Renderer::Rasterise(int width, int height, const std::f
     outW_ = ow, outH_ = oh, renderW_ = rw, renderH_ = rh;
     drawable_ = drawable, clipEmpty_ = clipEmpty;
     SDL_SetRenderTarget(renderer_, previous);
-    SDL_DestroyTexture(t);
     ApplyClip();
     std::shared_ptr<Texture> out;
+    if (!blended) {
+        // Copied draws leave straight alpha already: the target itself is the texture, without
+        // a read-back, a second upload or an analysis nobody asks of a raster.
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        return std::make_shared<Texture>(t, width, height, Vector2{float(width), float(height)}, "raster",
+                                         alive_, false, false);
+    }
+    SDL_DestroyTexture(t);
     if (read && blended) {
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);

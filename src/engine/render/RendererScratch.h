@@ -42,7 +42,30 @@ struct Renderer::Scratch {
         std::list<TurnKey>::iterator lru;
     };
     std::unordered_map<TurnKey, Turned, TurnKeyHash> turned;
+    // Turns asked for lately: a copy is made only for a turn asked for a third time within
+    // kSightingFrames, since most (a puff growing every frame) are never drawn again.
+    struct Sighting {
+        std::uint64_t frame;
+        int count;
+    };
+    std::unordered_map<TurnKey, Sighting, TurnKeyHash> sightings;
+    static constexpr std::uint64_t kSightingFrames = 30;
+    static constexpr int kSightingsForCopy = 3;
+    std::uint64_t sightingsPruned = 0;
+    bool WorthCopying(const TurnKey& key, std::uint64_t frame) {
+        if (frame >= sightingsPruned + kSightingFrames) {
+            std::erase_if(sightings, [&](const auto& e) { return e.second.frame + kSightingFrames < frame; });
+            sightingsPruned = frame;
+        }
+        auto [it, added] = sightings.try_emplace(key, Sighting{frame, 0});
+        Sighting& seen = it->second;
+        if (seen.frame + kSightingFrames < frame) seen.count = 0;
+        seen.frame = frame, ++seen.count;
+        return seen.count >= kSightingsForCopy;
+    }
     std::list<TurnKey> turnedLru;
     size_t turnedBytes = 0;
-    static constexpr size_t kTurnedBudget = 8u << 20;
+    // What repeats in a battle (a meteor's few steps while it falls) fits; the whole circle of
+    // every meteor would not fit in any budget the memory target leaves.
+    static constexpr size_t kTurnedBudget = 4u << 20;
 };
