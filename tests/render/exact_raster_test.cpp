@@ -105,7 +105,6 @@ TEST_F(ExactRasterTest, AnimatedSizeIsNotResampledUntilItHolds) {
         const Vector2 size{float(w), w * 1.2056f};
         auto tex = cache->GetExact(path, size);
         EXPECT_EQ(tex.get(), cache->GetForSize(path, size).get()) << w; // not resampled
-
     }
     // Settled: exact after a few frames, and the same raster from then on.
     auto before = Hold({496, 598}, TextureCache::kStableFrames - 1);
