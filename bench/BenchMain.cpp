@@ -26,7 +26,7 @@ struct Figure {
 const Figure kFigures[] = {
     {"battle frame drawn in software, 540x960, 60 falling objects", "BM_BattleMinuteRendered", "ms_per_frame",
      "ms", 2.0},
-    {"menu frame in software", nullptr, nullptr, "ms", 1.0},
+    {"menu frame in software", "BM_MenuFrameSoftware", "ms_per_frame", "ms", 1.0},
     {"--headless --fast --autoplay --duration 600", "BM_HeadlessAutoplayTenMinutes", "times_real_time",
      "x real time", 2000, Better::Higher},
     {"idle menu CPU in a window over a software OpenGL", "BM_IdleMenuWindow", "cpu_percent", "% CPU", 25},

@@ -57,11 +57,51 @@ Vector2 SquareEdge(float deg) {
 float Fraction(float v) {
     return v - std::floor(v);
 }
+
+// A picture copied 1:1 whose only translucent rows are a pixel or two at its top and bottom
+// (a raster's antialiased edge, as the sky's crop shows): its opaque middle copied without
+// blending, the edge rows blended as before. The same pixels, a fraction of the blending.
+bool OpaqueBand(Renderer& r, const Texture& t, const Rect& dst, const Rect& src, const Color& tint) {
+    constexpr int kEdgeRows = 2, kMinBand = 64;
+    if (t.IsOpaque() || t.IsPlaceholder() || tint.a < 1) return false;
+    Affine2D m = r.PixelTransform();
+    if (!m.IsAxisAligned() || !(m.a > 0) || !(m.d > 0)) return false;
+    Vector2 n = t.NaturalSize();
+    if (!(n.x > 0) || !(n.y > 0)) return false;
+    float kx = t.Width() / n.x, ky = t.Height() / n.y;
+    int cols = static_cast<int>(std::lround(src.xMax() * kx)) - static_cast<int>(std::lround(src.x * kx));
+    int y0 = std::clamp(static_cast<int>(std::lround(src.y * ky)), 0, t.Height());
+    int y1 = std::clamp(static_cast<int>(std::lround(src.yMax() * ky)), 0, t.Height());
+    Vector2 p0 = m.Apply({dst.x, dst.y}), p1 = m.Apply({dst.xMax(), dst.yMax()});
+    float dw = p1.x - p0.x, dh = p1.y - p0.y;
+    if (std::fabs(dw - cols) >= 0.75f || std::fabs(dh - (y1 - y0)) >= 0.75f) return false; // not 1:1
+    int a = y0, b = y1;
+    while (a < b && a - y0 < kEdgeRows && !t.RowsOpaque(a, a + 1))
+        ++a;
+    while (b > a && y1 - b < kEdgeRows && !t.RowsOpaque(b - 1, b))
+        --b;
+    if (b - a < kMinBand || (a == y0 && b == y1) || !t.RowsOpaque(a, b)) return false;
+    // Where the renderer puts the whole 1:1 copy; each band goes at its own rows of it.
+    float top = std::round(p0.y + (dh - float(y1 - y0)) / 2);
+    auto band = [&](int from, int to) {
+        if (to <= from) return;
+        Rect d{dst.x, (top + float(from - y0) - m.ty) / m.d, dst.width, float(to - from) / m.d};
+        Rect s{src.x, float(from) / ky, src.width, float(to - from) / ky};
+        r.DrawTexture(t, d, s, tint);
+    };
+    band(y0, a);
+    band(a, b);
+    band(b, y1);
+    return true;
+}
 } // namespace
 
 void ImageDraw::Simple(Renderer& r, const Texture* t, const Rect& dst, const SpriteDraw& how) {
     Pose pose(r, dst, how);
-    Piece(r, t, dst, SourceOf(t, how), how.tint);
+    const Rect src = SourceOf(t, how);
+    bool posed = how.rotation != 0 || how.flipX || how.flipY;
+    if (t && !posed && dst.width > 0 && dst.height > 0 && OpaqueBand(r, *t, dst, src, how.tint)) return;
+    Piece(r, t, dst, src, how.tint);
 }
 
 void ImageDraw::Filled(Renderer& r, const Texture* t, const Rect& dst, const FillSettings& fill,

@@ -29,6 +29,13 @@ int BucketWidth(int w) {
     double k = std::ceil(std::log2(static_cast<double>(std::max(1, w))) * 4);
     return std::max(w, static_cast<int>(std::ceil(std::pow(2.0, k / 4))));
 }
+
+// Screen units to whole pixels; a non-finite or huge size asks for the largest raster rather
+// than an undefined one.
+int Pixels(float units, float ppu) {
+    double p = std::fabs(double(units) * ppu);
+    return std::isnan(p) ? 0 : static_cast<int>(std::lround(std::min(p, double(1 << 20))));
+}
 } // namespace
 
 TextureCache::TextureCache(Renderer& renderer, size_t budgetBytes)
@@ -41,6 +48,9 @@ void TextureCache::Fail(Source& source, const std::string& path, const std::stri
     for (auto& [w, e] : source.rasters)
         bytes_ -= e.texture->Bytes();
     source.rasters.clear();
+    for (auto& st : source.stretched)
+        bytes_ -= st.entry.texture->Bytes();
+    source.stretched.clear();
     source.svgText.clear();
     Log::Error("TextureCache: cannot load \"" + path + "\": " + reason);
 }
@@ -144,6 +154,30 @@ std::shared_ptr<Texture> TextureCache::Rasterise(Source& s, const std::string& p
     return tex;
 }
 
+// The cover raster of `coverWidth` resampled to width x height with SDL's smooth scaler, the one
+// the software renderer applies to a scaled copy: the same pixels, but resampled once.
+std::shared_ptr<Texture> TextureCache::Stretch(Source& s, const std::string& path, int coverWidth, int width,
+                                               int height) {
+    SDL_RWops* rw = SDL_RWFromConstMem(s.svgText.data(), static_cast<int>(s.svgText.size()));
+    int limit = std::min(kMaxRaster, renderer_.MaxTextureSize());
+    SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, coverWidth, limit) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    SDL_Surface* argb = raster ? SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* out =
+        argb ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    bool ok = out && SDL_SoftStretchLinear(argb, nullptr, out, nullptr) == 0;
+    std::shared_ptr<Texture> tex = ok ? renderer_.CreateTexture(out, path, s.natural) : nullptr;
+    if (!ok) Log::Warning("TextureCache: cannot resample \"" + path + "\": " + SDL_GetError());
+    SDL_FreeSurface(out);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(raster);
+    if (!tex) return nullptr;
+    bytes_ += tex->Bytes();
+    s.stretched.push_back({width, height, Entry{tex, ++tick_}});
+    Trim();
+    return tex;
+}
+
 std::shared_ptr<Texture> TextureCache::Get(const std::string& path, int pixelWidth, int pixelHeight) {
     Source& s = Load(path);
     if (s.failed) return Placeholder();
@@ -186,13 +220,39 @@ std::shared_ptr<Texture> TextureCache::Get(const std::string& path, int pixelWid
 
 std::shared_ptr<Texture> TextureCache::GetForSize(const std::string& path, Vector2 size) {
     float ppu = renderer_.PixelsPerUnit();
-    // A non-finite or huge size asks for the largest raster rather than an undefined one.
-    auto pixels = [ppu](float units) {
-        double p = std::fabs(double(units) * ppu);
-        return std::isnan(p) ? 0 : static_cast<int>(std::lround(std::min(p, double(1 << 20))));
-    };
-    int w = pixels(size.x), h = pixels(size.y);
+    int w = Pixels(size.x, ppu), h = Pixels(size.y, ppu);
     return Get(path, std::max(1, w), std::max(1, h));
+}
+
+std::shared_ptr<Texture> TextureCache::GetExact(const std::string& path, Vector2 size) {
+    std::shared_ptr<Texture> cover = GetForSize(path, size);
+    Source& s = Load(path);
+    if (s.failed || !s.svg || !cover) return cover;
+    float ppu = renderer_.PixelsPerUnit();
+    int w = Pixels(size.x, ppu), h = Pixels(size.y, ppu);
+    if (w <= 0 || h <= 0 || (cover->Width() == w && cover->Height() == h)) return cover;
+    for (auto& st : s.stretched)
+        if (st.width == w && st.height == h) return Use(st.entry);
+    int limit = std::min(kMaxRaster, renderer_.MaxTextureSize());
+    if (w > limit || h > limit) return cover;
+
+    // Only a size that holds: a tween animating it would otherwise resample every frame.
+    std::uint64_t frame = renderer_.FrameCount();
+    if (s.streaks.size() > 32) s.streaks.clear();
+    Source::Streak& streak = s.streaks[(std::uint64_t(w) << 32) | std::uint32_t(h)];
+    if (streak.lastFrame != frame || streak.frames == 0) {
+        streak.frames = streak.frames > 0 && streak.lastFrame + 1 == frame ? streak.frames + 1 : 1;
+        streak.lastFrame = frame;
+    }
+    if (streak.frames < kStableFrames) return cover;
+    // Resampled from the very raster the draw would scale: the width it was asked for, which
+    // nanosvg may round up by a pixel.
+    int coverWidth = 0;
+    for (auto& [rw, e] : s.rasters)
+        if (e.texture == cover) coverWidth = rw;
+    if (coverWidth <= 0) return cover;
+    std::shared_ptr<Texture> exact = Stretch(s, path, coverWidth, w, h);
+    return exact ? exact : cover;
 }
 
 Vector2 TextureCache::NaturalSize(const std::string& path) {
@@ -214,14 +274,26 @@ void TextureCache::Trim() {
     while (bytes_ > budget_) {
         Source* victimSource = nullptr;
         size_t victimIndex = 0;
+        bool victimStretched = false;
         std::uint64_t oldest = UINT64_MAX;
-        for (auto& [path, s] : sources_)
+        for (auto& [path, s] : sources_) {
             for (size_t i = 0; i < s.rasters.size(); ++i) {
                 const Entry& e = s.rasters[i].second;
                 if (e.texture.use_count() == 1 && e.lastUse < oldest)
-                    oldest = e.lastUse, victimSource = &s, victimIndex = i;
+                    oldest = e.lastUse, victimSource = &s, victimIndex = i, victimStretched = false;
             }
+            for (size_t i = 0; i < s.stretched.size(); ++i) {
+                const Entry& e = s.stretched[i].entry;
+                if (e.texture.use_count() == 1 && e.lastUse < oldest)
+                    oldest = e.lastUse, victimSource = &s, victimIndex = i, victimStretched = true;
+            }
+        }
         if (!victimSource) return; // everything left is in use
+        if (victimStretched) {
+            bytes_ -= victimSource->stretched[victimIndex].entry.texture->Bytes();
+            victimSource->stretched.erase(victimSource->stretched.begin() + static_cast<long>(victimIndex));
+            continue;
+        }
         bytes_ -= victimSource->rasters[victimIndex].second.texture->Bytes();
         victimSource->rasters.erase(victimSource->rasters.begin() + static_cast<long>(victimIndex));
         // A raster image dropped from the cache reloads from its file next time.
@@ -237,6 +309,6 @@ void TextureCache::Clear() {
 size_t TextureCache::EntryCount() const {
     size_t n = 0;
     for (const auto& [path, s] : sources_)
-        n += s.rasters.size();
+        n += s.rasters.size() + s.stretched.size();
     return n;
 }

@@ -12,7 +12,9 @@ class Renderer;
 // Textures by file path. PNG (and other raster formats) load once. SVG is rasterised at the
 // pixel size it is drawn at: a size seen in two different frames gets its own exact raster
 // (1:1 blits are the software renderer's fast path); a size seen once, as during a scale
-// animation, borrows the nearest larger raster or a coarse size bucket. Rasters nobody holds
+// animation, borrows the nearest larger raster or a coarse size bucket. GetExact goes further
+// for a whole image: once a pixel size has held for a few frames in a row it gets a raster of
+// exactly that width and height, so a stretched picture is still copied 1:1. Rasters nobody holds
 // are dropped, least recently used first, once the memory budget is exceeded.
 // The format is decided by content (an SVG named .png is still an SVG), and a picture is
 // refused before decoding when its header is damaged or its size beyond the caps.
@@ -32,6 +34,12 @@ class TextureCache {
     // Sized for a destination of `size` screen units under the renderer's current transform
     // and resolution scale.
     std::shared_ptr<Texture> GetForSize(const std::string& path, Vector2 size);
+    // The whole image drawn into `size` screen units: while that pixel size is new (a tween
+    // animating it), what GetForSize gives; once it has held for kStableFrames frames in a row,
+    // a raster of exactly those pixels, the cover raster resampled once as the renderer's smooth
+    // scaler would every frame. Other formats ignore the size.
+    std::shared_ptr<Texture> GetExact(const std::string& path, Vector2 size);
+    static constexpr int kStableFrames = 3;
     // Intrinsic size (SVG width/height or viewBox, raster pixel size); {0, 0} when unreadable.
     Vector2 NaturalSize(const std::string& path);
     std::shared_ptr<Texture> Placeholder();
@@ -51,12 +59,24 @@ class TextureCache {
         Vector2 natural;
         std::vector<std::pair<int, Entry>> rasters;    // by pixel width
         std::unordered_map<int, std::uint64_t> misses; // width -> frame it was first asked for
+        struct Stretch {
+            int width = 0, height = 0;
+            Entry entry;
+        };
+        std::vector<Stretch> stretched; // exact rasters whose aspect is not the image's
+        struct Streak {
+            std::uint64_t lastFrame = 0;
+            int frames = 0;
+        };
+        std::unordered_map<std::uint64_t, Streak> streaks; // (width, height) -> frames in a row
     };
 
     Source& Load(const std::string& path);
     void LoadSvg(Source& source, const std::string& path);
     void Fail(Source& source, const std::string& path, const std::string& reason);
     std::shared_ptr<Texture> Rasterise(Source& source, const std::string& path, int width);
+    std::shared_ptr<Texture> Stretch(Source& source, const std::string& path, int coverWidth, int width,
+                                     int height);
     std::shared_ptr<Texture> Use(Entry& entry);
     void Trim();
 

@@ -135,6 +135,11 @@ void Image::Draw(const UIDrawContext& ctx, const Rect& dst) {
         if (placeholder) return placeholder;
         return ctx.textures->GetForSize(path, size);
     };
+    // The whole picture filling its rectangle: a raster of exactly the drawn pixels, copied 1:1.
+    auto drawnTexture = [&](Vector2 size) -> std::shared_ptr<Texture> {
+        if (!hasSprite || placeholder || spriteRect.width > 0 || spriteRect.height > 0) return texture(size);
+        return ctx.textures->GetExact(path, size);
+    };
     SpriteDraw how;
     how.source = spriteRect;
     how.tint = c;
@@ -151,13 +156,13 @@ void Image::Draw(const UIDrawContext& ctx, const Rect& dst) {
     switch (t) {
     case Type::Simple: {
         Rect d = preserveAspect ? FitAspect(dst, natural) : dst;
-        auto tex = texture(d.size());
+        auto tex = drawnTexture(d.size());
         ImageDraw::Simple(r, tex.get(), d, how);
         break;
     }
     case Type::Filled: {
         Rect d = preserveAspect ? FitAspect(dst, natural) : dst;
-        auto tex = texture(d.size());
+        auto tex = drawnTexture(d.size());
         ImageDraw::Filled(r, tex.get(), d, {fillMethod, fillOrigin, fillAmount, fillClockwise}, how);
         break;
     }
