@@ -27,7 +27,7 @@ TEST(OpaqueBandTest, EdgeRowsBlendAndTheMiddleCopiesAsOneBlendedCopyWould) {
         {{10, 20, 120, 150}, {}},
         {{10.3f, 20.4f, 120, 150}, {}},
         {{7.6f, 3.5f, 120.2f, 149.6f}, {}},
-        {{-30, 40.7f, 120, 150}, {}},      // partly off the left edge
+        {{-30, 40.7f, 120, 150}, {}},              // partly off the left edge
         {{5, 12.5f, 120, 140}, {0, 10, 120, 140}}, // the bottom rows of a crop
     };
     for (const Case& c : cases) {
