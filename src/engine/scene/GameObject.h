@@ -32,6 +32,10 @@ class GameObject : public Object {
     RectTransform* rectTransform() const;
     Scene* scene() const;
 
+    using Object::name;
+    // Through the world, which keeps an index by name.
+    void name(std::string n) override;
+
     // Set through the world, which keeps an index by tag.
     const std::string& tag() const { return tag_; }
     void tag(std::string value);
