@@ -107,9 +107,9 @@ TEST_F(FramePassesTest, ChangesMadeByAStartCountInTheSamePassWhenTheyComeLater) 
     later->enabled(false);
     (void)early;
     mover->action = [&] {
-        off->SetActive(true);  // "early" comes before: it waits for the next pass
-        later->enabled(true);  // "later" comes after: it starts in this pass
-        Destroy(gone);         // and "gone" never starts
+        off->SetActive(true); // "early" comes before: it waits for the next pass
+        later->enabled(true); // "later" comes after: it starts in this pass
+        Destroy(gone);        // and "gone" never starts
         GameObject::Create("born")->AddComponent<Starter>(); // created now: the next pass
     };
     // The frame's second Start pass, before the updates, takes those the first one left.
@@ -125,9 +125,9 @@ TEST_F(FramePassesTest, AnUpdateThatChangesOthersTakesEffectWithinThePass) {
     GameObject* offParent = GameObject::Create("offParent");
     Actor* child = AddActor("child", offParent);
     Actor* earlier = AddActor("earlier");
-    EXPECT_EQ(Frame(), (std::vector<std::string>{"S boss", "S disabled", "S destroyed", "S reenabled", "S child",
-                                                 "S earlier", "U boss", "U disabled", "U destroyed", "U reenabled",
-                                                 "U child", "U earlier"}));
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"S boss", "S disabled", "S destroyed", "S reenabled",
+                                                 "S child", "S earlier", "U boss", "U disabled",
+                                                 "U destroyed", "U reenabled", "U child", "U earlier"}));
     reenabled->enabled(false);
     earlier->action = [&] {
         // Set off from the last one, so that the next pass sees it from the first.
@@ -139,13 +139,15 @@ TEST_F(FramePassesTest, AnUpdateThatChangesOthersTakesEffectWithinThePass) {
             AddActor("newcomer");
         };
     };
-    EXPECT_EQ(Frame(), (std::vector<std::string>{"U boss", "U disabled", "U destroyed", "U child", "U earlier"}));
+    EXPECT_EQ(Frame(),
+              (std::vector<std::string>{"U boss", "U disabled", "U destroyed", "U child", "U earlier"}));
     EXPECT_EQ(Frame(), (std::vector<std::string>{"U boss", "U reenabled", "U earlier"}));
-    EXPECT_EQ(Frame(), (std::vector<std::string>{"S newcomer", "U boss", "U reenabled", "U earlier", "U newcomer"}));
+    EXPECT_EQ(Frame(),
+              (std::vector<std::string>{"S newcomer", "U boss", "U reenabled", "U earlier", "U newcomer"}));
     offParent->SetActive(true);
     disabled->enabled(true);
-    EXPECT_EQ(Frame(), (std::vector<std::string>{"U boss", "U disabled", "U reenabled", "U child", "U earlier",
-                                                 "U newcomer"}));
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"U boss", "U disabled", "U reenabled", "U child",
+                                                 "U earlier", "U newcomer"}));
     (void)child;
 }
 
@@ -188,4 +190,36 @@ TEST_F(FramePassesTest, FindAgreesWithAWalkThroughRenamesActivationReparentingAn
     EXPECT_EQ(GameObject::Find("P"), nullptr);
     EXPECT_EQ(GameObject::Find("inside"), Walked("inside"));
     EXPECT_NE(GameObject::Find("inside"), nullptr);
+}
+
+namespace {
+class Base : public Component {};
+class Left : public Base {};
+class Other : public Component {};
+// Two bases before Component, so the Component part is not at the start of the object.
+struct Padding {
+    virtual ~Padding() = default;
+    double pad = 1;
+};
+class Shifted : public Padding, public Left {};
+} // namespace
+
+TEST_F(FramePassesTest, GetComponentFindsBasesAndDerivedClassesTheSameWayEveryTime) {
+    GameObject* o = GameObject::Create("casts");
+    auto* other = o->AddComponent<Other>();
+    auto* shifted = o->AddComponent<Shifted>();
+    auto* left = o->AddComponent<Left>();
+    // Twice each: the second answer comes from what the first remembered.
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(o->GetComponent<Other>(), other);
+        EXPECT_EQ(o->GetComponent<Base>(), static_cast<Base*>(shifted));
+        EXPECT_EQ(o->GetComponent<Left>(), static_cast<Left*>(shifted));
+        EXPECT_EQ(o->GetComponents<Left>(), (std::vector<Left*>{shifted, left}));
+        EXPECT_EQ(o->GetComponent<Shifted>(), shifted);
+        EXPECT_EQ(o->GetComponents<Base>().size(), 2u);
+    }
+    Destroy(shifted);
+    EXPECT_EQ(o->GetComponent<Base>(), static_cast<Base*>(left)) << "a destroyed one is skipped at once";
+    engine().Step();
+    EXPECT_EQ(o->GetComponent<Shifted>(), nullptr);
 }

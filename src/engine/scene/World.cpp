@@ -39,10 +39,11 @@ GameObject* World::CreateObject(std::string name, GameObject* parent, bool ui) {
 
 void World::Register(Component* c) {
     c->serial_ = nextSerial_++;
-    components_.push_back(c);
-    if (c->hooks_ & SceneDetail::Hook::FixedUpdate) fixedUpdaters_.push_back(c);
-    if (c->hooks_ & SceneDetail::Hook::Update) updaters_.push_back(c);
-    if (c->hooks_ & SceneDetail::Hook::LateUpdate) lateUpdaters_.push_back(c);
+    const Slot slot{c->serial_, c};
+    components_.push_back(slot);
+    if (c->hooks_ & SceneDetail::Hook::FixedUpdate) fixedUpdaters_.push_back(slot);
+    if (c->hooks_ & SceneDetail::Hook::Update) updaters_.push_back(slot);
+    if (c->hooks_ & SceneDetail::Hook::LateUpdate) lateUpdaters_.push_back(slot);
     QueueStart(*c);
     if (c->gameObject().activeInHierarchy()) AwakeAndEnable(*c);
 }
@@ -232,14 +233,15 @@ void World::DestroyAll() {
 void World::CompactComponents() {
     if (!componentsDirty_) return;
     for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
-        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+        std::erase_if(*list, [](const Slot& s) { return !s.c; });
     componentsDirty_ = false;
 }
 
 void World::ForgetComponent(Component* c) {
-    auto forget = [c](std::vector<Component*>& list) {
-        auto it = std::find(list.begin(), list.end(), c);
-        if (it != list.end()) *it = nullptr;
+    auto forget = [c](std::vector<Slot>& list) {
+        auto it = std::lower_bound(list.begin(), list.end(), c->serial_,
+                                   [](const Slot& s, uint64_t serial) { return s.serial < serial; });
+        if (it != list.end() && it->c == c) it->c = nullptr;
     };
     forget(components_);
     if (c->hooks_ & SceneDetail::Hook::FixedUpdate) forget(fixedUpdaters_);
@@ -271,10 +273,10 @@ void World::CallStarts() {
 
 // The list is read by index, as a hook may add components (they wait for their Start) or destroy
 // some (they stay in place, nulled, until the end of the frame).
-template <class Call> void World::CallHook(std::vector<Component*>& list, const char* name, Call call) {
+template <class Call> void World::CallHook(std::vector<Slot>& list, const char* name, Call call) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
+        Component* c = list[i].c;
         if (c && c->started_ && !c->IsDestroying() && c->enabled_ && c->gameObject_->activeInHierarchy_)
             Guard(*c, name, [&] { call(*c); });
     }
@@ -295,7 +297,7 @@ void World::CallLateUpdate() {
 void World::ForEachActive(const std::function<void(Component&)>& fn) {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = components_[i].c;
         if (c && !c->IsDestroying() && c->isActiveAndEnabled()) fn(*c);
     }
 }

@@ -69,6 +69,12 @@ class World {
     }
 
   private:
+    // A component with its creation number, which stays when the pointer is nulled, so that a
+    // list in creation order is searched by halves.
+    struct Slot {
+        uint64_t serial;
+        Component* c;
+    };
     void Activate(GameObject& obj);   // obj just became active in hierarchy
     void Deactivate(GameObject& obj); // obj just became inactive in hierarchy
     void AwakeAndEnable(Component& c);
@@ -80,15 +86,15 @@ class World {
     // Where AllObjects lists obj: root index, then sibling indices down; empty if not in a scene.
     std::vector<size_t> HierarchyPath(const GameObject& obj) const;
     void Unname(GameObject& obj);
-    template <class Call> void CallHook(std::vector<Component*>& list, const char* name, Call call);
+    template <class Call> void CallHook(std::vector<Slot>& list, const char* name, Call call);
     static void LogHookFailure(Component& c, const char* hook, const char* what);
 
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> rootOrder_;
-    std::vector<Component*> components_; // creation order; null where destroyed
+    std::vector<Slot> components_; // creation order; null where destroyed
     // The components overriding each per-frame hook, in creation order; null where destroyed. A
     // pass checks the active state at each call, so a change made by an earlier call counts.
-    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+    std::vector<Slot> fixedUpdaters_, updaters_, lateUpdaters_;
     // Not started yet and able to start (enabled, active, alive), by creation number. Those found
     // inactive leave it and come back when they are enabled or activated.
     std::map<uint64_t, Component*> startQueue_;
