@@ -223,3 +223,39 @@ TEST_F(FramePassesTest, GetComponentFindsBasesAndDerivedClassesTheSameWayEveryTi
     engine().Step();
     EXPECT_EQ(o->GetComponent<Shifted>(), nullptr);
 }
+
+TEST_F(FramePassesTest, TaggedSiblingsAndRootsComeInHierarchyOrderAfterMoves) {
+    auto walked = [](std::string_view tag) {
+        std::string out;
+        for (GameObject* o : World::Current().AllObjects())
+            if (o->CompareTag(tag) && o->activeInHierarchy() && !o->IsDestroying()) out += o->name();
+        return out;
+    };
+    auto found = [](std::string_view tag) {
+        std::string out;
+        for (GameObject* o : GameObject::FindGameObjectsWithTag(tag))
+            out += o->name();
+        return out;
+    };
+    GameObject* holder = GameObject::Create("holder");
+    for (const char* n : {"a", "b", "c"})
+        GameObject::Create(n, holder)->tag("Kid");
+    for (const char* n : {"x", "y", "z"})
+        GameObject::Create(n)->tag("Top");
+    EXPECT_EQ(found("Kid"), "abc");
+    EXPECT_EQ(found("Top"), "xyz");
+
+    // Out and back in: each goes to the end of its parent, or of the roots.
+    Transform* a = GameObject::Find("a") ? &GameObject::Find("a")->transform() : nullptr;
+    ASSERT_NE(a, nullptr);
+    a->SetParent(nullptr);
+    a->SetParent(&holder->transform());
+    Transform* x = &GameObject::Find("x")->transform();
+    x->SetParent(&holder->transform());
+    EXPECT_EQ(found("Kid"), walked("Kid"));
+    EXPECT_EQ(found("Kid"), "bca");
+    EXPECT_EQ(found("Top"), walked("Top")) << "a root and a child mixed";
+    x->SetParent(nullptr);
+    EXPECT_EQ(found("Top"), walked("Top"));
+    EXPECT_EQ(found("Top"), "yzx");
+}

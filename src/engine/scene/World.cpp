@@ -411,6 +411,26 @@ std::vector<GameObject*> World::TaggedObjects(std::string_view tag) const {
 // index's results come in that order: by root, then by sibling index at each level down.
 void World::SortInHierarchyOrder(std::vector<GameObject*>& objs) const {
     if (objs.size() < 2) return;
+    // Mostly siblings (the falling objects share a holder): their sibling indices are the order.
+    const Transform* parent = objs.front()->transform_->parent_;
+    if (std::all_of(objs.begin(), objs.end(),
+                    [parent](GameObject* o) { return o->transform_->parent_ == parent; })) {
+        const std::vector<Transform*>* siblings = parent ? &parent->children_ : nullptr;
+        std::vector<std::pair<size_t, GameObject*>> keyed;
+        keyed.reserve(objs.size());
+        for (GameObject* o : objs) {
+            const size_t at =
+                siblings ? static_cast<size_t>(std::find(siblings->begin(), siblings->end(), o->transform_) -
+                                               siblings->begin())
+                         : static_cast<size_t>(std::find(rootOrder_.begin(), rootOrder_.end(), o) -
+                                               rootOrder_.begin());
+            keyed.emplace_back(at, o);
+        }
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t i = 0; i < objs.size(); ++i)
+            objs[i] = keyed[i].second;
+        return;
+    }
     std::vector<std::pair<std::vector<size_t>, GameObject*>> keyed;
     keyed.reserve(objs.size());
     for (GameObject* o : objs) {
