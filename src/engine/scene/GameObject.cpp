@@ -40,6 +40,10 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
     if (now == activeInHierarchy_) return; // the subtree below already agrees
     activeInHierarchy_ = now;
+    // Those that left the start queue while inactive may start now.
+    if (now)
+        for (auto& c : components_)
+            if (c->enabled_) World::Current().QueueStart(*c);
     for (Transform* k : transform_->children_)
         k->gameObject().RefreshActiveInHierarchy();
 }
@@ -64,9 +68,11 @@ void GameObject::ForEachInHierarchy(const std::function<void(GameObject&)>& fn) 
 }
 
 GameObject* GameObject::Find(std::string_view name) {
-    for (GameObject* o : World::Current().AllObjects())
-        if (o->name() == name && o->activeInHierarchy() && !o->IsDestroying()) return o;
-    return nullptr;
+    return World::Current().FindNamed(name);
+}
+
+void GameObject::name(std::string n) {
+    World::Current().Rename(*this, std::move(n));
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -15,6 +18,28 @@ class Component;
 class Transform;
 class RectTransform;
 class Scene;
+
+namespace SceneDetail {
+// dynamic_cast<T*>(c), its answer remembered per concrete class: a class always places its T part
+// at the same offset, or has none. The casts that miss were most of a frame's GetComponent cost.
+template <class T> T* As(Component* c) {
+    if (!c) return nullptr;
+    struct Entry {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool isT = false;
+    };
+    static thread_local Entry cache[64];
+    const std::type_info* type = &typeid(*c);
+    Entry& e = cache[(reinterpret_cast<uintptr_t>(type) >> 4) & 63];
+    if (e.type != type) {
+        T* t = dynamic_cast<T*>(c);
+        e = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr};
+        return t;
+    }
+    return e.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+}
+} // namespace SceneDetail
 
 class GameObject : public Object {
   public:
@@ -31,6 +56,10 @@ class GameObject : public Object {
     Transform& transform() const { return *transform_; }
     RectTransform* rectTransform() const;
     Scene* scene() const;
+
+    using Object::name;
+    // Through the world, which keeps an index by name.
+    void name(std::string n) override;
 
     // Set through the world, which keeps an index by tag.
     const std::string& tag() const { return tag_; }
@@ -51,13 +80,13 @@ class GameObject : public Object {
     }
     template <class T> T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+            if (auto* t = SceneDetail::As<T>(c.get()); t && !c->IsDestroying()) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+            if (auto* t = SceneDetail::As<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
         return out;
     }
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;

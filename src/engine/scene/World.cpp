@@ -12,21 +12,19 @@ World& World::Current() {
     return w;
 }
 
-void World::Guard(Component& c, const char* hook, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
+void World::LogHookFailure(Component& c, const char* hook, const char* what) {
+    if (what)
         Log::Exception(std::string("Exception in ") + hook + " of \"" + c.gameObject().name() +
-                       "\": " + e.what());
-    } catch (...) {
+                       "\": " + what);
+    else
         Log::Exception(std::string("Unknown exception in ") + hook + " of \"" + c.gameObject().name() + "\"");
-    }
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent, bool ui) {
     std::unique_ptr<GameObject> obj(new GameObject(std::move(name), ui));
     GameObject* raw = obj.get();
     objects_.emplace(raw, std::move(obj));
+    named_[raw->name_].push_back(raw);
     if (parent) {
         raw->transform_->parent_ = &parent->transform();
         parent->transform().children_.push_back(raw->transform_);
@@ -40,8 +38,13 @@ GameObject* World::CreateObject(std::string name, GameObject* parent, bool ui) {
 }
 
 void World::Register(Component* c) {
-    components_.push_back(c);
-    unstarted_.push_back(c);
+    c->serial_ = nextSerial_++;
+    const Slot slot{c->serial_, c};
+    components_.push_back(slot);
+    if (c->hooks_ & SceneDetail::Hook::FixedUpdate) fixedUpdaters_.push_back(slot);
+    if (c->hooks_ & SceneDetail::Hook::Update) updaters_.push_back(slot);
+    if (c->hooks_ & SceneDetail::Hook::LateUpdate) lateUpdaters_.push_back(slot);
+    QueueStart(*c);
     if (c->gameObject().activeInHierarchy()) AwakeAndEnable(*c);
 }
 
@@ -97,6 +100,7 @@ void World::SetEnabled(Component& c, bool value) {
     if (c.enabled_ == value) return;
     c.enabled_ = value;
     if (!c.gameObject_ || !c.gameObject().activeInHierarchy()) return;
+    if (value) QueueStart(c);
     if (value) {
         AwakeAndEnable(c);
     } else if (c.enabledCalled_) {
@@ -154,6 +158,7 @@ void World::DestroyNow(GameObject* obj) {
     componentsDirty_ = true;
     rootOrder_.erase(std::remove(rootOrder_.begin(), rootOrder_.end(), obj), rootOrder_.end());
     Untag(*obj);
+    Unname(*obj);
     objects_.erase(obj);
 }
 
@@ -215,77 +220,84 @@ void World::DestroyAll() {
     objects_.clear();
     rootOrder_.clear();
     components_.clear();
-    unstarted_.clear();
+    fixedUpdaters_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
+    startQueue_.clear();
     pendingComponents_.clear();
     pendingObjects_.clear();
     tagged_.clear();
+    named_.clear();
 }
 
 void World::CompactComponents() {
     if (!componentsDirty_) return;
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        std::erase_if(*list, [](const Slot& s) { return !s.c; });
     componentsDirty_ = false;
 }
 
 void World::ForgetComponent(Component* c) {
-    auto it = std::find(components_.begin(), components_.end(), c);
-    if (it != components_.end()) *it = nullptr;
-    if (c->started_) return;
-    it = std::find(unstarted_.begin(), unstarted_.end(), c);
-    if (it != unstarted_.end()) *it = nullptr;
+    auto forget = [c](std::vector<Slot>& list) {
+        auto it = std::lower_bound(list.begin(), list.end(), c->serial_,
+                                   [](const Slot& s, uint64_t serial) { return s.serial < serial; });
+        if (it != list.end() && it->c == c) it->c = nullptr;
+    };
+    forget(components_);
+    if (c->hooks_ & SceneDetail::Hook::FixedUpdate) forget(fixedUpdaters_);
+    if (c->hooks_ & SceneDetail::Hook::Update) forget(updaters_);
+    if (c->hooks_ & SceneDetail::Hook::LateUpdate) forget(lateUpdaters_);
+    startQueue_.erase(c->serial_);
 }
 
-// Only the components not started yet, in creation order: the started ones are most of them.
+void World::QueueStart(Component& c) {
+    if (!c.started_ && !c.IsDestroying()) startQueue_.emplace(c.serial_, &c);
+}
+
+// Only the components waiting to start, in creation order. One found inactive leaves the queue and
+// comes back when it is activated or enabled; one created during the pass waits for the next.
 void World::CallStarts() {
-    size_t n = unstarted_.size();
-    bool holes = false;
-    for (size_t i = 0; i < n && i < unstarted_.size(); ++i) {
-        Component* c = unstarted_[i];
-        holes |= !c;
-        if (!c || c->started_ || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
-        c->started_ = true;
-        unstarted_[i] = nullptr;
-        holes = true;
-        if (c->hooks_ & SceneDetail::Hook::Start) Guard(*c, "Start", [c] { c->Start(); });
+    const uint64_t end = nextSerial_;
+    for (auto it = startQueue_.begin(); it != startQueue_.end() && it->first < end;) {
+        Component* c = it->second;
+        const uint64_t next = it->first + 1;
+        startQueue_.erase(it);
+        if (!c->started_ && !c->IsDestroying() && c->enabled_ && c->gameObject_->activeInHierarchy_) {
+            c->started_ = true;
+            if (c->hooks_ & SceneDetail::Hook::Start) Guard(*c, "Start", [c] { c->Start(); });
+        }
+        // A Start may have queued or dropped others: look again from where this one was.
+        it = startQueue_.lower_bound(next);
     }
-    // Removed only here, so that a destruction during a Start never shifts the loop above.
-    if (holes) unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), nullptr), unstarted_.end());
+}
+
+// The list is read by index, as a hook may add components (they wait for their Start) or destroy
+// some (they stay in place, nulled, until the end of the frame).
+template <class Call> void World::CallHook(std::vector<Slot>& list, const char* name, Call call) {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i].c;
+        if (c && c->started_ && !c->IsDestroying() && c->enabled_ && c->gameObject_->activeInHierarchy_)
+            Guard(*c, name, [&] { call(*c); });
+    }
 }
 
 void World::CallFixedUpdate() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && (c->hooks_ & SceneDetail::Hook::FixedUpdate) && c->started_ && !c->IsDestroying() &&
-            c->isActiveAndEnabled())
-            Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
-    }
+    CallHook(fixedUpdaters_, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
 }
 
 void World::CallUpdate() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && (c->hooks_ & SceneDetail::Hook::Update) && c->started_ && !c->IsDestroying() &&
-            c->isActiveAndEnabled())
-            Guard(*c, "Update", [c] { c->Update(); });
-    }
+    CallHook(updaters_, "Update", [](Component& c) { c.Update(); });
 }
 
 void World::CallLateUpdate() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && (c->hooks_ & SceneDetail::Hook::LateUpdate) && c->started_ && !c->IsDestroying() &&
-            c->isActiveAndEnabled())
-            Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
-    }
+    CallHook(lateUpdaters_, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 }
 
 void World::ForEachActive(const std::function<void(Component&)>& fn) {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = components_[i].c;
         if (c && !c->IsDestroying() && c->isActiveAndEnabled()) fn(*c);
     }
 }
@@ -323,6 +335,50 @@ std::vector<GameObject*> World::AllObjects() const {
     return out;
 }
 
+GameObject* World::FindNamed(std::string_view name) const {
+    auto it = named_.find(name);
+    if (it == named_.end()) return nullptr;
+    GameObject* best = nullptr;
+    std::vector<size_t> bestPath;
+    for (GameObject* o : it->second) {
+        if (!o->activeInHierarchy() || o->IsDestroying()) continue;
+        std::vector<size_t> path = HierarchyPath(*o);
+        if (path.empty() || (best && !(path < bestPath))) continue;
+        best = o;
+        bestPath = std::move(path);
+    }
+    return best;
+}
+
+void World::Rename(GameObject& obj, std::string name) {
+    if (!objects_.count(&obj)) {
+        obj.name_ = std::move(name);
+        return;
+    }
+    Unname(obj);
+    obj.name_ = std::move(name);
+    named_[obj.name_].push_back(&obj);
+}
+
+void World::Unname(GameObject& obj) {
+    auto it = named_.find(obj.name_);
+    if (it == named_.end()) return;
+    std::erase(it->second, &obj);
+    if (it->second.empty()) named_.erase(it);
+}
+
+std::vector<size_t> World::HierarchyPath(const GameObject& obj) const {
+    std::vector<size_t> path;
+    const Transform* t = obj.transform_;
+    for (; t->parent_; t = t->parent_)
+        path.push_back(static_cast<size_t>(t->GetSiblingIndex()));
+    auto root = std::find(rootOrder_.begin(), rootOrder_.end(), &t->gameObject());
+    if (root == rootOrder_.end()) return {};
+    path.push_back(static_cast<size_t>(root - rootOrder_.begin()));
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
 void World::Retag(GameObject& obj, std::string tag) {
     Untag(obj);
     obj.tag_ = std::move(tag);
@@ -355,6 +411,26 @@ std::vector<GameObject*> World::TaggedObjects(std::string_view tag) const {
 // index's results come in that order: by root, then by sibling index at each level down.
 void World::SortInHierarchyOrder(std::vector<GameObject*>& objs) const {
     if (objs.size() < 2) return;
+    // Mostly siblings (the falling objects share a holder): their sibling indices are the order.
+    const Transform* parent = objs.front()->transform_->parent_;
+    if (std::all_of(objs.begin(), objs.end(),
+                    [parent](GameObject* o) { return o->transform_->parent_ == parent; })) {
+        const std::vector<Transform*>* siblings = parent ? &parent->children_ : nullptr;
+        std::vector<std::pair<size_t, GameObject*>> keyed;
+        keyed.reserve(objs.size());
+        for (GameObject* o : objs) {
+            const size_t at =
+                siblings ? static_cast<size_t>(std::find(siblings->begin(), siblings->end(), o->transform_) -
+                                               siblings->begin())
+                         : static_cast<size_t>(std::find(rootOrder_.begin(), rootOrder_.end(), o) -
+                                               rootOrder_.begin());
+            keyed.emplace_back(at, o);
+        }
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t i = 0; i < objs.size(); ++i)
+            objs[i] = keyed[i].second;
+        return;
+    }
     std::vector<std::pair<std::vector<size_t>, GameObject*>> keyed;
     keyed.reserve(objs.size());
     for (GameObject* o : objs) {

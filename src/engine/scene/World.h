@@ -22,6 +22,8 @@ class World {
     void OnReparented(GameObject& obj, Scene* oldScene, bool wasActive);
     void SetActive(GameObject& obj, bool value);
     void SetEnabled(Component& c, bool value);
+    // Puts a component not started yet back in line for Start (it became active or enabled).
+    void QueueStart(Component& c);
 
     void MarkDestroy(GameObject* obj);
     void MarkDestroy(Component* c);
@@ -50,10 +52,29 @@ class World {
     std::vector<GameObject*> TaggedObjects(std::string_view tag) const;
     void Retag(GameObject& obj, std::string tag);
 
-    // Runs fn(c) catching what escapes, logging it as an exception that names the object.
-    static void Guard(Component& c, const char* hook, const std::function<void()>& fn);
+    // The first active object with this name, in the order AllObjects lists them, from the index.
+    GameObject* FindNamed(std::string_view name) const;
+    void Rename(GameObject& obj, std::string name);
+
+    // Runs fn(c) catching what escapes, logging it as an exception that names the object. A template,
+    // so the per-frame hooks need no std::function.
+    template <class F> static void Guard(Component& c, const char* hook, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            LogHookFailure(c, hook, e.what());
+        } catch (...) {
+            LogHookFailure(c, hook, nullptr);
+        }
+    }
 
   private:
+    // A component with its creation number, which stays when the pointer is nulled, so that a
+    // list in creation order is searched by halves.
+    struct Slot {
+        uint64_t serial;
+        Component* c;
+    };
     void Activate(GameObject& obj);   // obj just became active in hierarchy
     void Deactivate(GameObject& obj); // obj just became inactive in hierarchy
     void AwakeAndEnable(Component& c);
@@ -62,14 +83,31 @@ class World {
     void ForgetComponent(Component* c);
     void Untag(GameObject& obj);
     void SortInHierarchyOrder(std::vector<GameObject*>& objs) const;
+    // Where AllObjects lists obj: root index, then sibling indices down; empty if not in a scene.
+    std::vector<size_t> HierarchyPath(const GameObject& obj) const;
+    void Unname(GameObject& obj);
+    template <class Call> void CallHook(std::vector<Slot>& list, const char* name, Call call);
+    static void LogHookFailure(Component& c, const char* hook, const char* what);
 
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> rootOrder_;
-    std::vector<Component*> components_; // creation order; null where destroyed
-    std::vector<Component*> unstarted_;  // the same order, those not started yet; null where gone
+    std::vector<Slot> components_; // creation order; null where destroyed
+    // The components overriding each per-frame hook, in creation order; null where destroyed. A
+    // pass checks the active state at each call, so a change made by an earlier call counts.
+    std::vector<Slot> fixedUpdaters_, updaters_, lateUpdaters_;
+    // Not started yet and able to start (enabled, active, alive), by creation number. Those found
+    // inactive leave it and come back when they are enabled or activated.
+    std::map<uint64_t, Component*> startQueue_;
+    uint64_t nextSerial_ = 0;
     std::vector<Ref<GameObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     bool componentsDirty_ = false;
     // Objects by tag, the untagged left out: the many untagged ones would cost every creation.
     std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // Every object by name, for Find.
+    std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> named_;
 };

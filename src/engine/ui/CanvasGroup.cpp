@@ -4,7 +4,7 @@ bool CanvasGroup::AllowsInteraction(const GameObject& obj) {
     for (const GameObject* o = &obj; o; o = SceneDetail::ParentOf(*o)) {
         bool stop = false;
         for (const auto& c : o->components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            auto* g = SceneDetail::As<CanvasGroup>(c.get());
             if (!g || !g->enabled()) continue;
             if (!g->interactable) return false;
             if (g->ignoreParentGroups) stop = true;

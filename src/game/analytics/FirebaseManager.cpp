@@ -2,11 +2,13 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -430,6 +432,17 @@ FirebaseStatus FirebaseManager::LogTaskCompletion(const CloudServices::TaskResul
     return FirebaseStatus::Initialing;
 }
 
+namespace {
+// A worker answers in microseconds, well inside a frame of real play. On the fast clock frames come
+// quicker than a thread starts, so the wait gives it that frame's worth of real time: otherwise the
+// frame the answer lands in, and all that follows, would differ from run to run of one seed.
+template <class Answered> void LetWorkerAnswer(Answered answered) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    while (!answered() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+}
+} // namespace
+
 Routine FirebaseManager::DoCheckStatus(RemoteConfig remoteDefaultConfig, float timeOut) {
     if (!instance) {
         Log::Error("[Firebase] NULL");
@@ -452,6 +465,7 @@ Routine FirebaseManager::DoCheckStatus(RemoteConfig remoteDefaultConfig, float t
         answered->store(true);
     });
     while (!answered->load() && Status() == FirebaseStatus::Checking && elapsed < timeOut) {
+        LetWorkerAnswer([&] { return answered->load(); });
         co_await Wait::NextFrame();
         elapsed += Time::deltaTime();
     }
@@ -529,6 +543,7 @@ Routine FirebaseManager::DoCheckStatus(RemoteConfig remoteDefaultConfig, float t
 
     elapsed = 0;
     while (MessageStatus == FirebaseStatus::Initialing && elapsed < timeOut) {
+        LetWorkerAnswer([] { return MessageStatus != FirebaseStatus::Initialing; });
         co_await Wait::NextFrame();
         elapsed += Time::deltaTime();
     }
