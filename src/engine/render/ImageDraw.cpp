@@ -121,6 +121,42 @@ bool OpaqueBand(Renderer& r, const Texture& t, const Rect& dst, const Rect& src,
     piece(x0, b, x1, y1);
     return true;
 }
+// A scaled slice drawn from its ready-stretched copy, where the renderer would stretch it into
+// exactly those pixels: whole, with nothing clipping it (a clipped scaled copy samples another
+// way).
+bool StretchedSlice(Renderer& r, const Texture& t, const Rect& dst, const Rect& src, const Color& tint,
+                    const StretchedPiece& stretched) {
+    if (!stretched || !r.IsSoftware() || r.ResolutionScale() != 1 || t.IsPlaceholder()) return false;
+    Affine2D m = r.PixelTransform();
+    if (!m.IsAxisAligned() || !(m.a > 0) || !(m.d > 0)) return false;
+    Vector2 n = t.NaturalSize();
+    if (!(n.x > 0) || !(n.y > 0)) return false;
+    float kx = t.Width() / n.x, ky = t.Height() / n.y;
+    int sx0 = std::clamp(static_cast<int>(std::lround(src.x * kx)), 0, t.Width());
+    int sy0 = std::clamp(static_cast<int>(std::lround(src.y * ky)), 0, t.Height());
+    int sx1 = std::clamp(static_cast<int>(std::lround(src.xMax() * kx)), 0, t.Width());
+    int sy1 = std::clamp(static_cast<int>(std::lround(src.yMax() * ky)), 0, t.Height());
+    if (sx1 <= sx0 || sy1 <= sy0) return false;
+    Vector2 p0 = m.Apply({dst.x, dst.y}), p1 = m.Apply({dst.xMax(), dst.yMax()});
+    float dw = p1.x - p0.x, dh = p1.y - p0.y;
+    if (std::fabs(dw - (sx1 - sx0)) < 0.75f && std::fabs(dh - (sy1 - sy0)) < 0.75f) return false; // 1:1
+    // The edges the renderer snaps a scaled copy to.
+    float x0 = std::round(p0.x), y0 = std::round(p0.y);
+    float x1 = std::round(p0.x + dw), y1 = std::round(p0.y + dh);
+    int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x1 > float(r.OutputWidth()) || y1 > float(r.OutputHeight()))
+        return false;
+    if (auto clip = r.CurrentClip()) {
+        if (x0 < std::lround(clip->x) || y0 < std::lround(clip->y) || x1 > std::lround(clip->xMax()) ||
+            y1 > std::lround(clip->yMax()))
+            return false;
+    }
+    auto piece = stretched({sx0, sy0, sx1 - sx0, sy1 - sy0}, w, h);
+    if (!piece || piece->Width() != w || piece->Height() != h) return false;
+    Rect at{(x0 - m.tx) / m.a, (y0 - m.ty) / m.d, float(w) / m.a, float(h) / m.d};
+    r.DrawTexture(*piece, at, {}, tint);
+    return true;
+}
 } // namespace
 
 void ImageDraw::Simple(Renderer& r, const Texture* t, const Rect& dst, const SpriteDraw& how) {
@@ -198,7 +234,8 @@ void ImageDraw::Filled(Renderer& r, const Texture* t, const Rect& dst, const Fil
 }
 
 void ImageDraw::Sliced(Renderer& r, const Texture* t, const Rect& dst, const SliceBorders& borders,
-                       const SpriteDraw& how, float borderScale, bool fillCenter) {
+                       const SpriteDraw& how, float borderScale, bool fillCenter,
+                       const StretchedPiece& stretched) {
     if (dst.width <= 0 || dst.height <= 0) return;
     Pose pose(r, dst, how);
     if (!t) {
@@ -229,7 +266,9 @@ void ImageDraw::Sliced(Renderer& r, const Texture* t, const Rect& dst, const Sli
             if (i == 1 && j == 1 && !fillCenter) continue;
             Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
             Rect srcPart{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
-            if (srcPart.width > 0 && srcPart.height > 0) Piece(r, t, part, srcPart, how.tint);
+            if (!(srcPart.width > 0 && srcPart.height > 0) || part.width <= 0 || part.height <= 0) continue;
+            if (!StretchedSlice(r, *t, part, srcPart, how.tint, stretched))
+                Piece(r, t, part, srcPart, how.tint);
         }
 }
 
