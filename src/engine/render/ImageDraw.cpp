@@ -58,40 +58,103 @@ float Fraction(float v) {
     return v - std::floor(v);
 }
 
-// A picture copied 1:1 whose only translucent rows are a pixel or two at its top and bottom
-// (a raster's antialiased edge, as the sky's crop shows): its opaque middle copied without
-// blending, the edge rows blended as before. The same pixels, a fraction of the blending.
+// A picture copied 1:1 whose only translucent pixels are a row or column or two along its
+// edges (a raster's antialiased rim, as the room's wall and the sky's crop show): its opaque
+// inner rectangle copied without blending, the edge strips blended as before. The same
+// pixels, a fraction of the blending.
 bool OpaqueBand(Renderer& r, const Texture& t, const Rect& dst, const Rect& src, const Color& tint) {
-    constexpr int kEdgeRows = 2, kMinBand = 64;
-    if (t.IsOpaque() || t.IsPlaceholder() || tint.a < 1) return false;
+    constexpr int kMinBand = 64;
+    if (t.IsOpaque() || t.IsPlaceholder() || tint.a < 1 || r.CurrentColor().a < 1) return false;
+    const PixelRect inner = t.OpaqueInner();
+    if (inner.Empty()) return false;
     Affine2D m = r.PixelTransform();
     if (!m.IsAxisAligned() || !(m.a > 0) || !(m.d > 0)) return false;
     Vector2 n = t.NaturalSize();
     if (!(n.x > 0) || !(n.y > 0)) return false;
     float kx = t.Width() / n.x, ky = t.Height() / n.y;
-    int cols = static_cast<int>(std::lround(src.xMax() * kx)) - static_cast<int>(std::lround(src.x * kx));
+    int x0 = std::clamp(static_cast<int>(std::lround(src.x * kx)), 0, t.Width());
+    int x1 = std::clamp(static_cast<int>(std::lround(src.xMax() * kx)), 0, t.Width());
     int y0 = std::clamp(static_cast<int>(std::lround(src.y * ky)), 0, t.Height());
     int y1 = std::clamp(static_cast<int>(std::lround(src.yMax() * ky)), 0, t.Height());
     Vector2 p0 = m.Apply({dst.x, dst.y}), p1 = m.Apply({dst.xMax(), dst.yMax()});
     float dw = p1.x - p0.x, dh = p1.y - p0.y;
-    if (std::fabs(dw - cols) >= 0.75f || std::fabs(dh - (y1 - y0)) >= 0.75f) return false; // not 1:1
-    int a = y0, b = y1;
-    while (a < b && a - y0 < kEdgeRows && !t.RowsOpaque(a, a + 1))
-        ++a;
-    while (b > a && y1 - b < kEdgeRows && !t.RowsOpaque(b - 1, b))
-        --b;
-    if (b - a < kMinBand || (a == y0 && b == y1) || !t.RowsOpaque(a, b)) return false;
-    // Where the renderer puts the whole 1:1 copy; each band goes at its own rows of it.
+    if (std::fabs(dw - (x1 - x0)) >= 0.75f || std::fabs(dh - (y1 - y0)) >= 0.75f) return false; // not 1:1
+    // The opaque part of what is shown, and the strips around it.
+    int a = std::max(y0, inner.y), b = std::min(y1, inner.y + inner.height);
+    int c = std::max(x0, inner.x), d = std::min(x1, inner.x + inner.width);
+    if (b - a < kMinBand || d - c < kMinBand) return false;
+    bool fullRows = c == x0 && d == x1;
+    if (fullRows && a == y0 && b == y1) return false; // all opaque rows: one copy does it
+    // A GPU blends for free, and samples triangles where a software copy takes whole pixels.
+    if (!fullRows && !r.IsSoftware()) return false;
+    // Where the renderer puts the whole 1:1 copy; each piece goes at its own pixels of it.
+    float left = std::round(p0.x + (dw - float(x1 - x0)) / 2);
     float top = std::round(p0.y + (dh - float(y1 - y0)) / 2);
-    auto band = [&](int from, int to) {
-        if (to <= from) return;
-        Rect d{dst.x, (top + float(from - y0) - m.ty) / m.d, dst.width, float(to - from) / m.d};
-        Rect s{src.x, float(from) / ky, src.width, float(to - from) / ky};
-        r.DrawTexture(t, d, s, tint);
+    auto screen = [&](int fromX, int fromY, int toX, int toY) {
+        return Rect{(left + float(fromX - x0) - m.tx) / m.a, (top + float(fromY - y0) - m.ty) / m.d,
+                    float(toX - fromX) / m.a, float(toY - fromY) / m.d};
     };
-    band(y0, a);
-    band(a, b);
-    band(b, y1);
+    auto piece = [&](int fromX, int fromY, int toX, int toY) {
+        if (toX <= fromX || toY <= fromY) return;
+        Rect s{float(fromX) / kx, float(fromY) / ky, float(toX - fromX) / kx, float(toY - fromY) / ky};
+        r.DrawTexture(t, screen(fromX, fromY, toX, toY), s, tint);
+    };
+    if (fullRows) {
+        // Whole opaque rows: the renderer copies them unblended and may skip the clear under them.
+        piece(x0, a, x1, b);
+    } else {
+        // Opaque triangles that make a rectangle are copied without blending, like a texture.
+        Rect q = screen(c, a, d, b);
+        // A quarter pixel into each texel: the copy's source edges land on whole pixels.
+        float u0 = (float(c) + 0.25f) / float(t.Width()), u1 = (float(d) + 0.25f) / float(t.Width());
+        float v0 = (float(a) + 0.25f) / float(t.Height()), v1 = (float(b) + 0.25f) / float(t.Height());
+        Vertex v[4] = {{{q.x, q.y}, tint, {u0, v0}},
+                       {{q.xMax(), q.y}, tint, {u1, v0}},
+                       {{q.xMax(), q.yMax()}, tint, {u1, v1}},
+                       {{q.x, q.yMax()}, tint, {u0, v1}}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        r.DrawGeometry(&t, v, idx, false);
+        piece(x0, a, c, b);
+        piece(d, a, x1, b);
+    }
+    piece(x0, y0, x1, a);
+    piece(x0, b, x1, y1);
+    return true;
+}
+// A scaled slice drawn from its ready-stretched copy, where the renderer would stretch it into
+// exactly those pixels: whole, with nothing clipping it (a clipped scaled copy samples another
+// way).
+bool StretchedSlice(Renderer& r, const Texture& t, const Rect& dst, const Rect& src, const Color& tint,
+                    const StretchedPiece& stretched) {
+    if (!stretched || !r.IsSoftware() || r.ResolutionScale() != 1 || t.IsPlaceholder()) return false;
+    Affine2D m = r.PixelTransform();
+    if (!m.IsAxisAligned() || !(m.a > 0) || !(m.d > 0)) return false;
+    Vector2 n = t.NaturalSize();
+    if (!(n.x > 0) || !(n.y > 0)) return false;
+    float kx = t.Width() / n.x, ky = t.Height() / n.y;
+    int sx0 = std::clamp(static_cast<int>(std::lround(src.x * kx)), 0, t.Width());
+    int sy0 = std::clamp(static_cast<int>(std::lround(src.y * ky)), 0, t.Height());
+    int sx1 = std::clamp(static_cast<int>(std::lround(src.xMax() * kx)), 0, t.Width());
+    int sy1 = std::clamp(static_cast<int>(std::lround(src.yMax() * ky)), 0, t.Height());
+    if (sx1 <= sx0 || sy1 <= sy0) return false;
+    Vector2 p0 = m.Apply({dst.x, dst.y}), p1 = m.Apply({dst.xMax(), dst.yMax()});
+    float dw = p1.x - p0.x, dh = p1.y - p0.y;
+    if (std::fabs(dw - (sx1 - sx0)) < 0.75f && std::fabs(dh - (sy1 - sy0)) < 0.75f) return false; // 1:1
+    // The edges the renderer snaps a scaled copy to.
+    float x0 = std::round(p0.x), y0 = std::round(p0.y);
+    float x1 = std::round(p0.x + dw), y1 = std::round(p0.y + dh);
+    int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x1 > float(r.OutputWidth()) || y1 > float(r.OutputHeight()))
+        return false;
+    if (auto clip = r.CurrentClip()) {
+        if (x0 < std::lround(clip->x) || y0 < std::lround(clip->y) || x1 > std::lround(clip->xMax()) ||
+            y1 > std::lround(clip->yMax()))
+            return false;
+    }
+    auto piece = stretched({sx0, sy0, sx1 - sx0, sy1 - sy0}, w, h);
+    if (!piece || piece->Width() != w || piece->Height() != h) return false;
+    Rect at{(x0 - m.tx) / m.a, (y0 - m.ty) / m.d, float(w) / m.a, float(h) / m.d};
+    r.DrawTexture(*piece, at, {}, tint);
     return true;
 }
 } // namespace
@@ -171,7 +234,8 @@ void ImageDraw::Filled(Renderer& r, const Texture* t, const Rect& dst, const Fil
 }
 
 void ImageDraw::Sliced(Renderer& r, const Texture* t, const Rect& dst, const SliceBorders& borders,
-                       const SpriteDraw& how, float borderScale, bool fillCenter) {
+                       const SpriteDraw& how, float borderScale, bool fillCenter,
+                       const StretchedPiece& stretched) {
     if (dst.width <= 0 || dst.height <= 0) return;
     Pose pose(r, dst, how);
     if (!t) {
@@ -202,7 +266,9 @@ void ImageDraw::Sliced(Renderer& r, const Texture* t, const Rect& dst, const Sli
             if (i == 1 && j == 1 && !fillCenter) continue;
             Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
             Rect srcPart{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
-            if (srcPart.width > 0 && srcPart.height > 0) Piece(r, t, part, srcPart, how.tint);
+            if (!(srcPart.width > 0 && srcPart.height > 0) || part.width <= 0 || part.height <= 0) continue;
+            if (!StretchedSlice(r, *t, part, srcPart, how.tint, stretched))
+                Piece(r, t, part, srcPart, how.tint);
         }
 }
 

@@ -1,5 +1,9 @@
 #pragma once
+#include <functional>
+#include <memory>
+
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Texture.h"
 
 class Renderer;
 class Texture;
@@ -29,6 +33,10 @@ struct SliceBorders {
     float left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// A crop (texture pixels) of the sliced texture stretched to width x height pixels, as the
+// renderer's smooth scaler would; null when there is none to give.
+using StretchedPiece = std::function<std::shared_ptr<Texture>(const PixelRect& crop, int width, int height)>;
+
 // Image drawing for sprites and the UI Image: simple, filled, 9-sliced and tiled. A null
 // texture draws a solid rectangle in the tint colour.
 struct ImageDraw {
@@ -39,8 +47,11 @@ struct ImageDraw {
                        const SpriteDraw& how = {});
     // Corners keep their size (times borderScale), edges stretch along one axis, the centre
     // along both; borders shrink proportionally when the destination is smaller than they are.
+    // In software, `stretched` may hand out the stretched pieces ready made: copied 1:1, they
+    // show the same pixels as a scaled copy, without scaling every frame.
     static void Sliced(Renderer& r, const Texture* texture, const Rect& dst, const SliceBorders& borders,
-                       const SpriteDraw& how = {}, float borderScale = 1, bool fillCenter = true);
+                       const SpriteDraw& how = {}, float borderScale = 1, bool fillCenter = true,
+                       const StretchedPiece& stretched = {});
     // Repeats the image in tiles of `tileSize` screen units (zero: its natural size), shifted
     // by `offset` tiles; animating the offset scrolls a backdrop.
     static void Tiled(Renderer& r, const Texture* texture, const Rect& dst, Vector2 tileSize, Vector2 offset,

@@ -96,8 +96,25 @@ void Renderer::SetTextureState(const Texture& texture, const Color& c, bool opaq
     SDL_SetTextureBlendMode(t, opaque && c.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
+// Asked when an opaque draw is about to land on a frame whose clear still waits. True when the
+// draw leaves nothing of that clear to show: it covers the target, or every column of it, the
+// rows above and below being cleared here (a backdrop a row short of the screen, or one whose
+// antialiased top and bottom rows are blended separately).
 bool Renderer::CoversTarget(float x0, float y0, float x1, float y1) const {
-    return clips_.empty() && x0 <= 0 && y0 <= 0 && x1 >= float(renderW_) && y1 >= float(renderH_);
+    // A raster's draws go to another target: the frame's clear still waits.
+    if (rasterising_ || !clips_.empty() || x0 > 0 || x1 < float(renderW_)) return false;
+    int top = static_cast<int>(std::ceil(std::max(y0, 0.0f)));
+    int bottom = static_cast<int>(std::floor(std::min(y1, float(renderH_))));
+    if (top <= 0 && bottom >= renderH_) return true;
+    // Worth it only when the draw spares most of the clear.
+    if (bottom - top < renderH_ / 2) return false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, pendingClear_.R8(), pendingClear_.G8(), pendingClear_.B8(),
+                           pendingClear_.A8());
+    const SDL_Rect strips[2] = {{0, 0, renderW_, top}, {0, bottom, renderW_, renderH_ - bottom}};
+    for (const SDL_Rect& strip : strips)
+        if (strip.h > 0) SDL_RenderFillRect(renderer_, &strip);
+    return true;
 }
 
 bool Renderer::VisiblePart(float& x0, float& y0, float& x1, float& y1) const {
@@ -355,8 +372,15 @@ std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface, std::stri
                             : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return nullptr;
     // Which rows hold a pixel that is not opaque, as a running count, so that a draw showing
-    // only opaque rows can skip blending.
+    // only opaque rows can skip blending. Alongside, the opaque rectangle inside a border of at
+    // most kEdge translucent rows and columns (the antialiased rim of a raster whose size is not
+    // a whole number of pixels), which is copied without blending whichever rows show.
+    constexpr int kEdge = 2;
     std::vector<int> translucentRows(static_cast<size_t>(argb->h) + 1, 0);
+    const bool rimmed = argb->w > 2 * kEdge && argb->h > 2 * kEdge;
+    bool innerFound = rimmed;
+    int lastTopBad = -1, firstBottomBad = argb->h, left = 0, right = 0;
+    std::vector<std::pair<int, int>> rims(argb->h, {0, 0}); // translucent depth at the left, the right
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y) {
         auto* row =
@@ -364,7 +388,32 @@ std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface, std::stri
         Uint32 all = 0xFF000000u;
         for (int x = 0; x < argb->w; ++x)
             all &= row[x];
-        translucentRows[y + 1] = translucentRows[y] + ((all >> 24) != 0xFF ? 1 : 0);
+        bool translucent = (all >> 24) != 0xFF;
+        translucentRows[y + 1] = translucentRows[y] + (translucent ? 1 : 0);
+        if (!translucent || !innerFound) continue;
+        bool middle = false;
+        for (int x = kEdge; x < argb->w - kEdge && !middle; ++x)
+            middle = (row[x] >> 24) != 0xFF;
+        if (middle) {
+            if (y < kEdge)
+                lastTopBad = y;
+            else if (y >= argb->h - kEdge)
+                firstBottomBad = std::min(firstBottomBad, y);
+            else
+                innerFound = false; // translucent inside: no rim to speak of
+            continue;
+        }
+        for (int x = 0; x < kEdge; ++x)
+            if ((row[x] >> 24) != 0xFF) rims[y].first = x + 1;
+        for (int x = argb->w - 1; x >= argb->w - kEdge; --x)
+            if ((row[x] >> 24) != 0xFF) rims[y].second = argb->w - x;
+    }
+    PixelRect inner;
+    if (innerFound) {
+        int top = lastTopBad + 1, bottom = firstBottomBad;
+        for (int y = top; y < bottom; ++y)
+            left = std::max(left, rims[y].first), right = std::max(right, rims[y].second);
+        inner = {left, top, argb->w - left - right, bottom - top};
     }
     bool opaque = translucentRows.back() == 0;
     bool round = !placeholder && IsRoundImage(argb);
@@ -380,7 +429,8 @@ std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface, std::stri
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (naturalSize.x <= 0 || naturalSize.y <= 0) naturalSize = {float(w), float(h)};
     return std::make_shared<Texture>(t, w, h, naturalSize, std::move(name), alive_, opaque, placeholder,
-                                     opaque ? std::vector<int>{} : std::move(translucentRows), round);
+                                     opaque ? std::vector<int>{} : std::move(translucentRows), round,
+                                     opaque ? PixelRect{} : inner);
 }
 
 std::shared_ptr<Texture> Renderer::RenderToTexture(int width, int height, const std::function<void()>& draw) {

@@ -11,10 +11,15 @@ std::atomic<std::uint64_t> nextId{1};
 
 Texture::Texture(SDL_Texture* native, int width, int height, Vector2 naturalSize, std::string name,
                  std::weak_ptr<void> owner, bool opaque, bool placeholder, std::vector<int> translucentRows,
-                 bool round)
+                 bool round, PixelRect opaqueInner)
     : native_(native), width_(width), height_(height), natural_(naturalSize), name_(std::move(name)),
       owner_(std::move(owner)), opaque_(opaque), placeholder_(placeholder), round_(round),
-      translucentRows_(std::move(translucentRows)), id_(nextId++) {}
+      translucentRows_(std::move(translucentRows)), opaqueInner_(opaqueInner), id_(nextId++) {}
+
+PixelRect Texture::OpaqueInner() const {
+    if (opaque_) return {0, 0, width_, height_};
+    return opaqueInner_;
+}
 
 bool Texture::RowsOpaque(int y0, int y1) const {
     if (opaque_) return true;

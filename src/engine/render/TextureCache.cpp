@@ -157,7 +157,7 @@ std::shared_ptr<Texture> TextureCache::Rasterise(Source& s, const std::string& p
 // The cover raster of `coverWidth` resampled to width x height with SDL's smooth scaler, the one
 // the software renderer applies to a scaled copy: the same pixels, but resampled once.
 std::shared_ptr<Texture> TextureCache::Stretch(Source& s, const std::string& path, int coverWidth, int width,
-                                               int height) {
+                                               int height, PixelRect crop) {
     SDL_RWops* rw = SDL_RWFromConstMem(s.svgText.data(), static_cast<int>(s.svgText.size()));
     int limit = std::min(kMaxRaster, renderer_.MaxTextureSize());
     SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, coverWidth, limit) : nullptr;
@@ -165,15 +165,19 @@ std::shared_ptr<Texture> TextureCache::Stretch(Source& s, const std::string& pat
     SDL_Surface* argb = raster ? SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     SDL_Surface* out =
         argb ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-    bool ok = out && SDL_SoftStretchLinear(argb, nullptr, out, nullptr) == 0;
-    std::shared_ptr<Texture> tex = ok ? renderer_.CreateTexture(out, path, s.natural) : nullptr;
+    SDL_Rect from{crop.x, crop.y, crop.width, crop.height};
+    bool inside = crop.Empty() || (argb && crop.x >= 0 && crop.y >= 0 && crop.x + crop.width <= argb->w &&
+                                   crop.y + crop.height <= argb->h);
+    bool ok = out && inside && SDL_SoftStretchLinear(argb, crop.Empty() ? nullptr : &from, out, nullptr) == 0;
+    Vector2 natural = crop.Empty() ? s.natural : Vector2{float(width), float(height)};
+    std::shared_ptr<Texture> tex = ok ? renderer_.CreateTexture(out, path, natural) : nullptr;
     if (!ok) Log::Warning("TextureCache: cannot resample \"" + path + "\": " + SDL_GetError());
     SDL_FreeSurface(out);
     SDL_FreeSurface(argb);
     SDL_FreeSurface(raster);
     if (!tex) return nullptr;
     bytes_ += tex->Bytes();
-    s.stretched.push_back({width, height, Entry{tex, ++tick_}});
+    s.stretched.push_back({width, height, Entry{tex, ++tick_}, crop, coverWidth});
     Trim();
     return tex;
 }
@@ -232,19 +236,12 @@ std::shared_ptr<Texture> TextureCache::GetExact(const std::string& path, Vector2
     int w = Pixels(size.x, ppu), h = Pixels(size.y, ppu);
     if (w <= 0 || h <= 0 || (cover->Width() == w && cover->Height() == h)) return cover;
     for (auto& st : s.stretched)
-        if (st.width == w && st.height == h) return Use(st.entry);
+        if (st.width == w && st.height == h && st.crop.Empty()) return Use(st.entry);
     int limit = std::min(kMaxRaster, renderer_.MaxTextureSize());
     if (w > limit || h > limit) return cover;
 
     // Only a size that holds: a tween animating it would otherwise resample every frame.
-    std::uint64_t frame = renderer_.FrameCount();
-    if (s.streaks.size() > 32) s.streaks.clear();
-    Source::Streak& streak = s.streaks[(std::uint64_t(w) << 32) | std::uint32_t(h)];
-    if (streak.lastFrame != frame || streak.frames == 0) {
-        streak.frames = streak.frames > 0 && streak.lastFrame + 1 == frame ? streak.frames + 1 : 1;
-        streak.lastFrame = frame;
-    }
-    if (streak.frames < kStableFrames) return cover;
+    if (!Held(s, (std::uint64_t(w) << 32) | std::uint32_t(h))) return cover;
     // Resampled from the very raster the draw would scale: the width it was asked for, which
     // nanosvg may round up by a pixel.
     int coverWidth = 0;
@@ -253,6 +250,41 @@ std::shared_ptr<Texture> TextureCache::GetExact(const std::string& path, Vector2
     if (coverWidth <= 0) return cover;
     std::shared_ptr<Texture> exact = Stretch(s, path, coverWidth, w, h);
     return exact ? exact : cover;
+}
+
+bool TextureCache::Held(Source& s, std::uint64_t key) {
+    std::uint64_t frame = renderer_.FrameCount();
+    if (s.streaks.size() > 32) s.streaks.clear();
+    Source::Streak& streak = s.streaks[key];
+    if (streak.lastFrame != frame || streak.frames == 0) {
+        streak.frames = streak.frames > 0 && streak.lastFrame + 1 == frame ? streak.frames + 1 : 1;
+        streak.lastFrame = frame;
+    }
+    return streak.frames >= kStableFrames;
+}
+
+std::shared_ptr<Texture> TextureCache::GetStretchedPiece(const std::string& path, const Texture& raster,
+                                                         PixelRect crop, int width, int height) {
+    if (crop.Empty() || width <= 0 || height <= 0) return nullptr;
+    Source& s = Load(path);
+    if (s.failed || !s.svg) return nullptr;
+    int coverWidth = 0;
+    for (auto& [rw, e] : s.rasters)
+        if (e.texture.get() == &raster) coverWidth = rw;
+    if (coverWidth <= 0) return nullptr;
+    for (auto& st : s.stretched)
+        if (st.coverWidth == coverWidth && st.width == width && st.height == height && st.crop.x == crop.x &&
+            st.crop.y == crop.y && st.crop.width == crop.width && st.crop.height == crop.height)
+            return Use(st.entry);
+    int limit = std::min(kMaxRaster, renderer_.MaxTextureSize());
+    if (width > limit || height > limit) return nullptr;
+    // A size of its own per piece; a mix of the numbers is enough, a clash only delays a copy.
+    std::uint64_t key = 1469598103934665603ull;
+    for (int v : {coverWidth, crop.x, crop.y, crop.width, crop.height, width, height})
+        key = (key ^ std::uint32_t(v)) * 1099511628211ull;
+    key |= 1ull << 63; // apart from the whole-image sizes
+    if (!Held(s, key)) return nullptr;
+    return Stretch(s, path, coverWidth, width, height, crop);
 }
 
 Vector2 TextureCache::NaturalSize(const std::string& path) {

@@ -40,6 +40,12 @@ class TextureCache {
     // scaler would every frame. Other formats ignore the size.
     std::shared_ptr<Texture> GetExact(const std::string& path, Vector2 size);
     static constexpr int kStableFrames = 3;
+    // The `crop` (pixels) of `raster`, one of this cache's rasters of `path`, stretched to
+    // width x height with the renderer's smooth scaler: a 9-slice edge drawn under a scaled
+    // group is then copied 1:1 with the same pixels. Null for a raster of another source, for
+    // other formats, and while that size is new (held for fewer than kStableFrames frames).
+    std::shared_ptr<Texture> GetStretchedPiece(const std::string& path, const Texture& raster, PixelRect crop,
+                                               int width, int height);
     // Intrinsic size (SVG width/height or viewBox, raster pixel size); {0, 0} when unreadable.
     Vector2 NaturalSize(const std::string& path);
     std::shared_ptr<Texture> Placeholder();
@@ -62,8 +68,10 @@ class TextureCache {
         struct Stretch {
             int width = 0, height = 0;
             Entry entry;
+            PixelRect crop; // of the cover raster; empty: the whole of it
+            int coverWidth = 0;
         };
-        std::vector<Stretch> stretched; // exact rasters whose aspect is not the image's
+        std::vector<Stretch> stretched; // exact rasters whose aspect is not the image's, and pieces
         struct Streak {
             std::uint64_t lastFrame = 0;
             int frames = 0;
@@ -76,7 +84,8 @@ class TextureCache {
     void Fail(Source& source, const std::string& path, const std::string& reason);
     std::shared_ptr<Texture> Rasterise(Source& source, const std::string& path, int width);
     std::shared_ptr<Texture> Stretch(Source& source, const std::string& path, int coverWidth, int width,
-                                     int height);
+                                     int height, PixelRect crop = {});
+    bool Held(Source& source, std::uint64_t key);
     std::shared_ptr<Texture> Use(Entry& entry);
     void Trim();
 

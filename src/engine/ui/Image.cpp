@@ -171,7 +171,11 @@ void Image::Draw(const UIDrawContext& ctx, const Rect& dst) {
         Vector2 whole = ctx.textures->NaturalSize(path);
         auto tex = texture(whole * k);
         if (tex && DrawSlicedCached(r, *tex, path, dst, *borders, how, k, fillCenter)) break;
-        ImageDraw::Sliced(r, tex.get(), dst, *borders, how, k, fillCenter);
+        auto pieces = [&](const PixelRect& crop, int w, int h) {
+            return ctx.textures->GetStretchedPiece(path, *tex, crop, w, h);
+        };
+        ImageDraw::Sliced(r, tex.get(), dst, *borders, how, k, fillCenter,
+                          tex ? StretchedPiece(pieces) : nullptr);
         break;
     }
     case Type::Tiled: {
