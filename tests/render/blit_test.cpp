@@ -57,8 +57,7 @@ const char* Name(Path p) {
 const Modulation kTints[] = {{}, {255, 255, 255, 128}, {200, 100, 50, 255}, {10, 250, 128, 77}, {0, 0, 0, 1}};
 
 // Every path draws the same pixels as the scalar reference, whatever the draw.
-template <typename Draw>
-void ExpectPathsAgree(const Draw& draw) {
+template <typename Draw> void ExpectPathsAgree(const Draw& draw) {
     Pixels reference(48, 40, 7);
     draw(reference, Path::Scalar);
     for (Path p : Paths()) {
@@ -83,7 +82,8 @@ TEST(Blit, PathsAgreeOnCopies) {
                         Blit::Copy(dst.AsTarget(), clip, src.AsSource(), {column, 1, w, 10}, column + 2, 3,
                                    tint, p);
                         // Hanging over the target's edges.
-                        Blit::Copy(dst.AsTarget(), clip, src.AsSource(), {0, 0, w, 12}, 48 - w / 2, -4, tint, p);
+                        Blit::Copy(dst.AsTarget(), clip, src.AsSource(), {0, 0, w, 12}, 48 - w / 2, -4, tint,
+                                   p);
                     });
                 }
 }
@@ -96,15 +96,15 @@ TEST(Blit, PathsAgreeOnScaledAndTurnedDraws) {
             for (bool flipY : {false, true}) {
                 SCOPED_TRACE(std::string("flips ") + (flipX ? "x" : "-") + (flipY ? "y" : "-"));
                 ExpectPathsAgree([&](Pixels& dst, Path p) {
-                    Blit::Scaled(dst.AsTarget(), {3, 0, 40, 36}, src.AsSource(), {1, 0, 32, 9}, {-5, 7, 57, 20},
-                                 flipX, flipY, tint, p);
+                    Blit::Scaled(dst.AsTarget(), {3, 0, 40, 36}, src.AsSource(), {1, 0, 32, 9},
+                                 {-5, 7, 57, 20}, flipX, flipY, tint, p);
                 });
                 for (double angle : angles) {
                     SCOPED_TRACE("angle " + std::to_string(angle));
                     ExpectPathsAgree([&](Pixels& dst, Path p) {
                         Blit::Turn turn{24.3f, 17.8f, 41, 13, angle, flipX, flipY};
-                        Blit::Turned(dst.AsTarget(), {0, 4, 48, 30}, src.AsSource(), {0, 0, 33, 9}, turn, tint,
-                                     p);
+                        Blit::Turned(dst.AsTarget(), {0, 4, 48, 30}, src.AsSource(), {0, 0, 33, 9}, turn,
+                                     tint, p);
                     });
                 }
             }
@@ -149,8 +149,9 @@ struct SdlCanvas {
         SDL_FreeSurface(surface);
     }
     SDL_Texture* Upload(const Pixels& src, Modulation tint, SDL_ScaleMode scale) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(src.data.data()), src.width,
-                                                            src.height, 32, src.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(src.data.data()), src.width,
+                                               src.height, 32, src.width * 4, SDL_PIXELFORMAT_ARGB8888);
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
         SDL_FreeSurface(s);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -163,8 +164,8 @@ struct SdlCanvas {
         SDL_RenderFlush(renderer);
         std::vector<std::uint32_t> out;
         for (int y = 0; y < surface->h; ++y) {
-            auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                               y * surface->pitch);
+            auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
             out.insert(out.end(), row, row + surface->w);
         }
         return out;
@@ -178,10 +179,12 @@ TEST(Blit, CopiesBlendAsSdlDoes) {
     Pixels src(256, 256, 0);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
-            src.data[y * 256 + x] = (std::uint32_t(y) << 24) | (x << 16) | ((255 - x) << 8) | ((x * 7) & 0xFF);
+            src.data[y * 256 + x] =
+                (std::uint32_t(y) << 24) | (x << 16) | ((255 - x) << 8) | ((x * 7) & 0xFF);
     const Modulation tints[] = {{}, {255, 255, 255, 128}, {200, 100, 50, 255}, {0, 255, 1, 200}};
     for (const Modulation& tint : tints)
-        for (std::uint32_t d : {0x00000000u, 0xFF000000u, 0xFFFFFFFFu, 0x80402010u, 0xFF33CC99u, 0x0AFEFEFEu}) {
+        for (std::uint32_t d :
+             {0x00000000u, 0xFF000000u, 0xFFFFFFFFu, 0x80402010u, 0xFF33CC99u, 0x0AFEFEFEu}) {
             SCOPED_TRACE(d);
             Pixels dst(256, 256, 0);
             std::fill(dst.data.begin(), dst.data.end(), d);
@@ -193,7 +196,8 @@ TEST(Blit, CopiesBlendAsSdlDoes) {
             for (Path p : Paths()) {
                 SCOPED_TRACE(Name(p));
                 Pixels ours = dst;
-                Blit::Copy(ours.AsTarget(), {0, 0, 256, 256}, src.AsSource(), {0, 0, 256, 256}, 0, 0, tint, p);
+                Blit::Copy(ours.AsTarget(), {0, 0, 256, 256}, src.AsSource(), {0, 0, 256, 256}, 0, 0, tint,
+                           p);
                 EXPECT_LE(MaxDifference(expected, ours.data), 1);
             }
         }
@@ -228,10 +232,8 @@ TEST(Blit, TurnedSpritesShowWhatSdlShows) {
         Modulation tint;
     };
     const Case cases[] = {
-        {30, 60, 60, 40, 28, false, false, {}},
-        {90, 61, 59, 40, 28, false, false, {}},
-        {179, 60, 60, 60, 42, false, true, {}},
-        {271, 58, 62, 40, 28, true, false, {200, 255, 255, 255}},
+        {30, 60, 60, 40, 28, false, false, {}}, {90, 61, 59, 40, 28, false, false, {}},
+        {179, 60, 60, 60, 42, false, true, {}}, {271, 58, 62, 40, 28, true, false, {200, 255, 255, 255}},
         {-46, 60, 60, 30, 21, true, true, {}},
     };
     for (const Case& c : cases) {
@@ -240,7 +242,8 @@ TEST(Blit, TurnedSpritesShowWhatSdlShows) {
         std::fill(dst.data.begin(), dst.data.end(), 0xFF000000u);
         SdlCanvas sdl(dst);
         SDL_Texture* t = sdl.Upload(src, c.tint, SDL_ScaleModeNearest);
-        SDL_Rect where{static_cast<int>(c.cx - c.w / 2), static_cast<int>(c.cy - c.h / 2), int(c.w), int(c.h)};
+        SDL_Rect where{static_cast<int>(c.cx - c.w / 2), static_cast<int>(c.cy - c.h / 2), int(c.w),
+                       int(c.h)};
         int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
         SDL_RenderCopyEx(sdl.renderer, t, nullptr, &where, c.angle, nullptr, SDL_RendererFlip(flip));
         const auto expected = sdl.Read();

@@ -80,8 +80,7 @@ void BlendRowSse2(std::uint32_t* dst, const std::uint32_t* src, int n, Modulatio
     BlendRowScalar(dst + i, src + i, n - i, mod);
 }
 
-__attribute__((target("avx2"))) inline __m256i Blend16Avx2(__m256i s, __m256i d, __m256i mod,
-                                                           bool neutral) {
+__attribute__((target("avx2"))) inline __m256i Blend16Avx2(__m256i s, __m256i d, __m256i mod, bool neutral) {
     const __m256i one = _mm256_set1_epi16(1), full = _mm256_set1_epi16(255);
     const __m256i alphaLanes = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
     if (!neutral) {
@@ -90,8 +89,7 @@ __attribute__((target("avx2"))) inline __m256i Blend16Avx2(__m256i s, __m256i d,
     }
     __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
     s = _mm256_or_si256(s, alphaLanes);
-    __m256i t =
-        _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(full, a)));
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(full, a)));
     __m256i out = _mm256_srli_epi16(t, 8);
     __m256i opaque = _mm256_cmpeq_epi16(a, full), clear = _mm256_cmpeq_epi16(a, _mm256_setzero_si256());
     out = _mm256_andnot_si256(_mm256_or_si256(opaque, clear), out);
@@ -103,8 +101,7 @@ __attribute__((target("avx2"))) void BlendRowAvx2(std::uint32_t* dst, const std:
     const bool neutral = mod.Neutral();
     const __m256i m = _mm256_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b, mod.a, mod.r,
                                        mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
-    const __m256i zero = _mm256_setzero_si256(),
-                  alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
@@ -115,10 +112,8 @@ __attribute__((target("avx2"))) void BlendRowAvx2(std::uint32_t* dst, const std:
             continue;
         }
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        __m256i lo =
-            Blend16Avx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m, neutral);
-        __m256i hi =
-            Blend16Avx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m, neutral);
+        __m256i lo = Blend16Avx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m, neutral);
+        __m256i hi = Blend16Avx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m, neutral);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
     }
     BlendRowSse2(dst + i, src + i, n - i, mod);
@@ -167,8 +162,9 @@ bool Supported(Path path) {
 }
 
 Path Best() {
-    static const Path best = Supported(Path::Avx2) ? Path::Avx2 : Supported(Path::Sse2) ? Path::Sse2
-                                                                                         : Path::Scalar;
+    static const Path best = Supported(Path::Avx2)   ? Path::Avx2
+                             : Supported(Path::Sse2) ? Path::Sse2
+                                                     : Path::Scalar;
     return best;
 }
 
@@ -207,7 +203,8 @@ void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, con
     int x1 = std::min(v.x + v.w, to.x + to.w), y1 = std::min(v.y + v.h, to.y + to.h);
     if (x1 <= x0 || y1 <= y0) return;
     // Nearest source pixel of each destination pixel's centre, in 16.16 steps.
-    const std::int64_t stepX = (std::int64_t(from.w) << 16) / to.w, stepY = (std::int64_t(from.h) << 16) / to.h;
+    const std::int64_t stepX = (std::int64_t(from.w) << 16) / to.w,
+                       stepY = (std::int64_t(from.h) << 16) / to.h;
     std::uint32_t buffer[kChunk];
     for (int y = y0; y < y1; ++y) {
         int sy = static_cast<int>(((y - to.y) * stepY + stepY / 2) >> 16);
@@ -227,8 +224,8 @@ void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, con
     }
 }
 
-void Turned(const Target& dst, const Box& clip, const Source& src, Box from, const Turn& turn,
-            Modulation mod, Path path) {
+void Turned(const Target& dst, const Box& clip, const Source& src, Box from, const Turn& turn, Modulation mod,
+            Path path) {
     if (!dst.pixels || mod.a == 0 || !(turn.w > 0) || !(turn.h > 0) || !ClipSource(src, from)) return;
     if (!std::isfinite(turn.cx) || !std::isfinite(turn.cy) || !std::isfinite(turn.degrees)) return;
     const double rad = turn.degrees * 3.14159265358979323846 / 180.0;
@@ -237,7 +234,8 @@ void Turned(const Target& dst, const Box& clip, const Source& src, Box from, con
     const double hx = turn.w / 2.0, hy = turn.h / 2.0;
     const double ex = std::fabs(c) * hx + std::fabs(s) * hy, ey = std::fabs(s) * hx + std::fabs(c) * hy;
     Box v = Visible(dst, clip);
-    double bx0 = std::max<double>(v.x, std::floor(turn.cx - ex)), by0 = std::max<double>(v.y, std::floor(turn.cy - ey));
+    double bx0 = std::max<double>(v.x, std::floor(turn.cx - ex)),
+           by0 = std::max<double>(v.y, std::floor(turn.cy - ey));
     double bx1 = std::min<double>(v.x + v.w, std::ceil(turn.cx + ex)),
            by1 = std::min<double>(v.y + v.h, std::ceil(turn.cy + ey));
     if (bx1 <= bx0 || by1 <= by0) return;

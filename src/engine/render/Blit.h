@@ -50,7 +50,7 @@ void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int d
           Path path = Best());
 void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, const Box& to, bool flipX,
             bool flipY, Modulation mod, Path path = Best());
-void Turned(const Target& dst, const Box& clip, const Source& src, Box from, const Turn& turn,
-            Modulation mod, Path path = Best());
+void Turned(const Target& dst, const Box& clip, const Source& src, Box from, const Turn& turn, Modulation mod,
+            Path path = Best());
 
 } // namespace Blit
