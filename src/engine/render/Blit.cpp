@@ -116,7 +116,16 @@ __attribute__((target("avx2"))) void BlendRowAvx2(std::uint32_t* dst, const std:
         __m256i hi = Blend16Avx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m, neutral);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
     }
-    BlendRowSse2(dst + i, src + i, n - i, mod);
+    if (i < n) {
+        // The last few through masks: lanes past the row read as clear and are not stored.
+        const __m256i keep =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), keep);
+        __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep);
+        __m256i lo = Blend16Avx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m, neutral);
+        __m256i hi = Blend16Avx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m, neutral);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, _mm256_packus_epi16(lo, hi));
+    }
 }
 #endif
 
@@ -146,6 +155,62 @@ bool ClipSource(const Source& src, Box& from) {
 // Rows gathered from scattered source pixels are blended in chunks from the stack.
 constexpr int kChunk = 256;
 constexpr std::int64_t kOne = 1 << 16;
+
+// Source points along a destination row, in 16.16: the first one and the step per pixel.
+struct Sampling {
+    std::int64_t u, v, stepU, stepV;
+};
+
+// Nearest source pixels, clear where the point falls outside `from`. The AVX2 one may write up
+// to seven more.
+void GatherScalar(std::uint32_t* out, int n, Sampling at, const Source& src, const Box& from) {
+    std::int64_t u = at.u, v = at.v;
+    for (int i = 0; i < n; ++i, u += at.stepU, v += at.stepV) {
+        const std::int64_t iu = u >> 16, iv = v >> 16;
+        out[i] = iu >= 0 && iu < from.w && iv >= 0 && iv < from.h
+                     ? Row(src, from.y + static_cast<int>(iv))[from.x + iu]
+                     : 0;
+    }
+}
+
+#ifdef STARFALL_BLIT_X86
+// The same points in 32-bit lanes, eight at a time; false (nothing written) when the chunk's
+// points or the source's offsets would not fit them.
+__attribute__((target("avx2"))) bool GatherAvx2(std::uint32_t* out, int n, Sampling at, const Source& src,
+                                                const Box& from) {
+    constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+    auto fits = [&](std::int64_t p, std::int64_t step) {
+        return std::abs(p) < kLimit && std::abs(p + step * (n + 8)) < kLimit && std::abs(step) < kLimit / 8;
+    };
+    if (!fits(at.u, at.stepU) || !fits(at.v, at.stepV) || std::int64_t(src.pitch) * src.height >= kLimit)
+        return false;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(at.u)),
+                                 _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(at.stepU))));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(at.v)),
+                                 _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(at.stepV))));
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(at.stepU * 8));
+    const __m256i stepV = _mm256_set1_epi32(static_cast<int>(at.stepV * 8));
+    const __m256i width = _mm256_set1_epi32(from.w), height = _mm256_set1_epi32(from.h);
+    const __m256i minus = _mm256_set1_epi32(-1), pitch = _mm256_set1_epi32(src.pitch);
+    const __m256i origin = _mm256_set1_epi32(from.y * src.pitch + from.x * 4);
+    const auto* base = reinterpret_cast<const int*>(src.pixels);
+    // Whole groups of eight: `out` has room for the last one's overrun.
+    for (int i = 0; i < n; i += 8) {
+        const __m256i iu = _mm256_srai_epi32(u, 16), iv = _mm256_srai_epi32(v, 16);
+        const __m256i inside =
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(iu, minus), _mm256_cmpgt_epi32(width, iu)),
+                             _mm256_and_si256(_mm256_cmpgt_epi32(iv, minus), _mm256_cmpgt_epi32(height, iv)));
+        const __m256i offset = _mm256_add_epi32(
+            origin, _mm256_add_epi32(_mm256_mullo_epi32(iv, pitch), _mm256_slli_epi32(iu, 2)));
+        const __m256i p = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base,
+                                                      _mm256_and_si256(offset, inside), inside, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), p);
+        u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV);
+    }
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -247,39 +312,41 @@ void Turned(const Target& dst, const Box& clip, const Source& src, Box from, con
     const double kv = from.h / double(turn.h) * (turn.flipY ? -1 : 1);
     const double duX = c * ku, dvX = -s * kv; // per destination column
     const double duY = s * ku, dvY = c * kv;  // per destination row
-    const std::int64_t stepU = std::llround(duX * kOne), stepV = std::llround(dvX * kOne);
-    std::uint32_t buffer[kChunk];
+    // Fixed point from here on: the first column's point on the first row, and the steps.
+    auto fixed = [](double x) { return static_cast<std::int64_t>(std::floor(x * kOne + 0.5)); };
+    const double qx = x0 + 0.5 - turn.cx, qy = y0 + 0.5 - turn.cy;
+    const std::int64_t firstU = fixed(qx * duX + qy * duY + from.w / 2.0);
+    const std::int64_t firstV = fixed(qx * dvX + qy * dvY + from.h / 2.0);
+    const std::int64_t stepU = fixed(duX), stepV = fixed(dvX), rowU = fixed(duY), rowV = fixed(dvY);
+    // Room for the last eight-pixel gather to run past the row.
+    std::uint32_t buffer[kChunk + 8];
     for (int y = y0; y < y1; ++y) {
-        const double qx = x0 + 0.5 - turn.cx, qy = y + 0.5 - turn.cy;
-        const double u0 = qx * duX + qy * duY + from.w / 2.0, v0 = qx * dvX + qy * dvY + from.h / 2.0;
+        const std::int64_t u0 = firstU + (y - y0) * rowU, v0 = firstV + (y - y0) * rowV;
         // The columns whose u and v fall inside the source, with a pixel to spare either way
         // (each pixel is checked again below).
         double lo = 0, hi = x1 - x0;
-        auto inside = [&](double p0, double dp, double size) {
-            if (std::fabs(dp) < 1e-12) {
-                if (p0 < 0 || p0 >= size) hi = lo - 1;
+        auto inside = [&](std::int64_t p0, std::int64_t dp, int size) {
+            if (dp == 0) {
+                if (p0 < 0 || p0 >= (std::int64_t(size) << 16)) hi = lo - 1;
                 return;
             }
-            double a = (0 - p0) / dp, b = (size - p0) / dp;
+            double a = double(-p0) / double(dp), b = double((std::int64_t(size) << 16) - p0) / double(dp);
             if (a > b) std::swap(a, b);
             lo = std::max(lo, a - 1), hi = std::min(hi, b + 1);
         };
-        inside(u0, duX, from.w);
-        inside(v0, dvX, from.h);
+        inside(u0, stepU, from.w);
+        inside(v0, stepV, from.h);
         if (hi <= lo) continue;
         const int start = x0 + static_cast<int>(std::floor(lo));
         const int end = x0 + static_cast<int>(std::ceil(hi));
         std::uint32_t* drow = Row(dst, y);
         for (int x = start; x < end; x += kChunk) {
             const int n = std::min(kChunk, end - x);
-            const double px = x - x0;
-            std::int64_t u = std::llround((u0 + px * duX) * kOne), w = std::llround((v0 + px * dvX) * kOne);
-            for (int i = 0; i < n; ++i, u += stepU, w += stepV) {
-                const std::int64_t iu = u >> 16, iv = w >> 16;
-                buffer[i] = iu >= 0 && iu < from.w && iv >= 0 && iv < from.h
-                                ? Row(src, from.y + static_cast<int>(iv))[from.x + iu]
-                                : 0;
-            }
+            Sampling at{u0 + (x - x0) * stepU, v0 + (x - x0) * stepV, stepU, stepV};
+#ifdef STARFALL_BLIT_X86
+            if (!(path == Path::Avx2 && Supported(Path::Avx2) && GatherAvx2(buffer, n, at, src, from)))
+#endif
+                GatherScalar(buffer, n, at, src, from);
             BlendRow(drow + x, buffer, n, mod, path);
         }
     }
