@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/render/Blit.h"
+#include "engine/render/Renderer.h"
+#include "render_test_util.h"
 
 namespace {
 using Blit::Box;
@@ -282,4 +284,33 @@ TEST(Blit, TurnedSpritesShowWhatSdlShows) {
         EXPECT_NEAR(sy / n, oy / m, 0.75);
         EXPECT_NEAR(n, m, 0.05 * n);
     }
+}
+
+// Through the renderer: the blitter's copies land where SDL's would, clipped the same, and
+// show the same pixels within a step.
+TEST(Blit, TheRendererCopiesAsSdlDoes) {
+    auto draw = [](bool own) {
+        auto r = Renderer::CreateOffscreen(64, 48);
+        r->SetOwnBlitter(own);
+        auto tex = PatternTexture(*r, 30, 20, [](int x, int y) {
+            return Px{static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 12), 200,
+                      static_cast<std::uint8_t>(x * 8 + y)};
+        });
+        r->BeginFrame(Color(0.2f, 0.4f, 0.6f, 1));
+        r->PushClip({10, 5, 30, 30});
+        r->DrawTexture(*tex, {7, 3, 30, 20}, {}, Color(1, 0.5f, 0.8f, 0.7f));
+        r->PopClip();
+        r->DrawTexture(*tex, {-5, 30, 30, 20});
+        r->DrawTexturePixels(*tex, 50, -4);
+        return r->ReadPixels();
+    };
+    const PixelBuffer sdl = draw(false), ours = draw(true);
+    ASSERT_EQ(sdl.rgba.size(), ours.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < sdl.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int(sdl.rgba[i]) - int(ours.rgba[i])));
+    EXPECT_LE(worst, 1);
+    // Something was drawn at all, inside the clip and not outside it.
+    EXPECT_NE(ours.At(12, 10).r, ours.At(8, 10).r);
+    EXPECT_EQ(ours.At(8, 10).r, ours.At(45, 25).r);
 }
