@@ -130,6 +130,16 @@ TEST(Blit, DrawsNothingOutsideTheClipOrForClearSources) {
     Blit::Copy(again.AsTarget(), {0, 0, 30, 30}, src.AsSource(), {0, 0, 20, 20}, 0, 0, {255, 255, 255, 0});
     Blit::Copy(again.AsTarget(), {0, 0, 30, 30}, src.AsSource(), {25, 25, 20, 20}, 0, 0, {});
     Blit::Turned(again.AsTarget(), {0, 0, 30, 30}, src.AsSource(), {0, 0, 20, 20}, {15, 15, 0, 10, 45}, {});
+    // Boxes and turns at the far ends of the number range draw nothing and stay defined.
+    constexpr int kMax = 2147483647, kMin = -kMax - 1;
+    Blit::Copy(again.AsTarget(), {kMin, kMin, kMax, kMax}, src.AsSource(), {kMin, kMin, kMax, kMax}, kMax - 2,
+               kMax - 2, {});
+    Blit::Scaled(again.AsTarget(), {0, 0, kMax, kMax}, src.AsSource(), {0, 0, 20, 20},
+                 {kMax - 5, kMin, kMax, kMax}, true, true, {});
+    const float inf = INFINITY, nan = NAN;
+    for (Blit::Turn t : {Blit::Turn{nan, 15, 10, 10, 30}, Blit::Turn{15, 15, inf, 10, 30},
+                         Blit::Turn{1e30f, -1e30f, 10, 10, 30}, Blit::Turn{15, 15, 10, 10, nan}})
+        Blit::Turned(again.AsTarget(), {0, 0, 30, 30}, src.AsSource(), {0, 0, 20, 20}, t, {});
     EXPECT_EQ(before, again.data);
 }
 

@@ -140,16 +140,21 @@ inline const std::uint32_t* Row(const Source& s, int y) {
 
 // The part of the target a draw may touch: the target itself cut by the clip.
 Box Visible(const Target& dst, const Box& clip) {
-    int x0 = std::max(0, clip.x), y0 = std::max(0, clip.y);
-    int x1 = std::min(dst.width, clip.x + clip.w), y1 = std::min(dst.height, clip.y + clip.h);
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    // In 64 bits: boxes from callers may reach past the int range.
+    std::int64_t x0 = std::max(0, clip.x), y0 = std::max(0, clip.y);
+    std::int64_t x1 = std::min<std::int64_t>(dst.width, std::int64_t(clip.x) + clip.w);
+    std::int64_t y1 = std::min<std::int64_t>(dst.height, std::int64_t(clip.y) + clip.h);
+    return {int(x0), int(y0), int(std::max<std::int64_t>(0, x1 - x0)),
+            int(std::max<std::int64_t>(0, y1 - y0))};
 }
 
 bool ClipSource(const Source& src, Box& from) {
-    int x0 = std::max(0, from.x), y0 = std::max(0, from.y);
-    int x1 = std::min(src.width, from.x + from.w), y1 = std::min(src.height, from.y + from.h);
-    from = {x0, y0, x1 - x0, y1 - y0};
-    return from.w > 0 && from.h > 0 && src.pixels;
+    std::int64_t x0 = std::max(0, from.x), y0 = std::max(0, from.y);
+    std::int64_t x1 = std::min<std::int64_t>(src.width, std::int64_t(from.x) + from.w);
+    std::int64_t y1 = std::min<std::int64_t>(src.height, std::int64_t(from.y) + from.h);
+    if (x1 <= x0 || y1 <= y0 || !src.pixels) return false;
+    from = {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+    return true;
 }
 
 // Rows gathered from scattered source pixels are blended in chunks from the stack.
@@ -248,40 +253,43 @@ void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int d
           Path path) {
     if (!dst.pixels || mod.a == 0) return;
     // Source pixels left of or above the source are not drawn; the rest keep their place.
-    int cx = std::max(0, -from.x), cy = std::max(0, -from.y);
     Box shown = from;
     if (!ClipSource(src, shown)) return;
-    dx += cx, dy += cy;
+    const std::int64_t left = std::int64_t(dx) + (shown.x - std::int64_t(from.x));
+    const std::int64_t top = std::int64_t(dy) + (shown.y - std::int64_t(from.y));
     Box v = Visible(dst, clip);
-    int x0 = std::max(v.x, dx), y0 = std::max(v.y, dy);
-    int x1 = std::min(v.x + v.w, dx + shown.w), y1 = std::min(v.y + v.h, dy + shown.h);
+    const std::int64_t x0 = std::max<std::int64_t>(v.x, left), y0 = std::max<std::int64_t>(v.y, top);
+    const std::int64_t x1 = std::min<std::int64_t>(v.x + v.w, left + shown.w);
+    const std::int64_t y1 = std::min<std::int64_t>(v.y + v.h, top + shown.h);
     if (x1 <= x0 || y1 <= y0) return;
-    for (int y = y0; y < y1; ++y)
-        BlendRow(Row(dst, y) + x0, Row(src, shown.y + y - dy) + shown.x + (x0 - dx), x1 - x0, mod, path);
+    dx = int(left), dy = int(top);
+    for (int y = int(y0); y < int(y1); ++y)
+        BlendRow(Row(dst, y) + x0, Row(src, shown.y + y - dy) + shown.x + (x0 - dx), int(x1 - x0), mod, path);
 }
 
 void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, const Box& to, bool flipX,
             bool flipY, Modulation mod, Path path) {
     if (!dst.pixels || mod.a == 0 || to.w <= 0 || to.h <= 0 || !ClipSource(src, from)) return;
     Box v = Visible(dst, clip);
-    int x0 = std::max(v.x, to.x), y0 = std::max(v.y, to.y);
-    int x1 = std::min(v.x + v.w, to.x + to.w), y1 = std::min(v.y + v.h, to.y + to.h);
+    const int x0 = std::max(v.x, to.x), y0 = std::max(v.y, to.y);
+    const int x1 = int(std::min<std::int64_t>(v.x + v.w, std::int64_t(to.x) + to.w));
+    const int y1 = int(std::min<std::int64_t>(v.y + v.h, std::int64_t(to.y) + to.h));
     if (x1 <= x0 || y1 <= y0) return;
     // Nearest source pixel of each destination pixel's centre, in 16.16 steps.
     const std::int64_t stepX = (std::int64_t(from.w) << 16) / to.w,
                        stepY = (std::int64_t(from.h) << 16) / to.h;
     std::uint32_t buffer[kChunk];
     for (int y = y0; y < y1; ++y) {
-        int sy = static_cast<int>(((y - to.y) * stepY + stepY / 2) >> 16);
-        sy = std::min(sy, from.h - 1);
-        if (flipY) sy = from.h - 1 - sy;
+        const int sy0 = static_cast<int>(
+            std::min<std::int64_t>(((std::int64_t(y) - to.y) * stepY + stepY / 2) >> 16, from.h - 1));
+        const int sy = flipY ? from.h - 1 - sy0 : sy0;
         const std::uint32_t* srow = Row(src, from.y + sy) + from.x;
         std::uint32_t* drow = Row(dst, y);
         for (int x = x0; x < x1; x += kChunk) {
             int n = std::min(kChunk, x1 - x);
-            std::int64_t u = (x - to.x) * stepX + stepX / 2;
+            std::int64_t u = (std::int64_t(x) - to.x) * stepX + stepX / 2;
             for (int i = 0; i < n; ++i, u += stepX) {
-                int sx = std::min(static_cast<int>(u >> 16), from.w - 1);
+                const int sx = static_cast<int>(std::min<std::int64_t>(u >> 16, from.w - 1));
                 buffer[i] = srow[flipX ? from.w - 1 - sx : sx];
             }
             BlendRow(drow + x, buffer, n, mod, path);
@@ -292,6 +300,7 @@ void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, con
 void Turned(const Target& dst, const Box& clip, const Source& src, Box from, const Turn& turn, Modulation mod,
             Path path) {
     if (!dst.pixels || mod.a == 0 || !(turn.w > 0) || !(turn.h > 0) || !ClipSource(src, from)) return;
+    if (!std::isfinite(turn.w) || !std::isfinite(turn.h)) return;
     if (!std::isfinite(turn.cx) || !std::isfinite(turn.cy) || !std::isfinite(turn.degrees)) return;
     const double rad = turn.degrees * 3.14159265358979323846 / 180.0;
     const double c = std::cos(rad), s = std::sin(rad);
