@@ -327,6 +327,7 @@ void Turned(const Target& dst, const Box& clip, const Source& src, Box from, con
     const std::int64_t firstU = fixed(qx * duX + qy * duY + from.w / 2.0);
     const std::int64_t firstV = fixed(qx * dvX + qy * dvY + from.h / 2.0);
     const std::int64_t stepU = fixed(duX), stepV = fixed(dvX), rowU = fixed(duY), rowV = fixed(dvY);
+    const double inverseU = stepU ? 1.0 / double(stepU) : 0, inverseV = stepV ? 1.0 / double(stepV) : 0;
     // Room for the last eight-pixel gather to run past the row.
     std::uint32_t buffer[kChunk + 8];
     for (int y = y0; y < y1; ++y) {
@@ -334,17 +335,17 @@ void Turned(const Target& dst, const Box& clip, const Source& src, Box from, con
         // The columns whose u and v fall inside the source, with a pixel to spare either way
         // (each pixel is checked again below).
         double lo = 0, hi = x1 - x0;
-        auto inside = [&](std::int64_t p0, std::int64_t dp, int size) {
+        auto inside = [&](std::int64_t p0, std::int64_t dp, double inverse, int size) {
             if (dp == 0) {
                 if (p0 < 0 || p0 >= (std::int64_t(size) << 16)) hi = lo - 1;
                 return;
             }
-            double a = double(-p0) / double(dp), b = double((std::int64_t(size) << 16) - p0) / double(dp);
+            double a = double(-p0) * inverse, b = double((std::int64_t(size) << 16) - p0) * inverse;
             if (a > b) std::swap(a, b);
             lo = std::max(lo, a - 1), hi = std::min(hi, b + 1);
         };
-        inside(u0, stepU, from.w);
-        inside(v0, stepV, from.h);
+        inside(u0, stepU, inverseU, from.w);
+        inside(v0, stepV, inverseV, from.h);
         if (hi <= lo) continue;
         const int start = x0 + static_cast<int>(std::floor(lo));
         const int end = x0 + static_cast<int>(std::ceil(hi));
