@@ -129,10 +129,10 @@ class Renderer {
     // On by default; tests switch it off to compare the cached and direct paths.
     void SetRasterCaching(bool on) { rasterCaching_ = on; }
     bool RasterCaching() const { return rasterCaching_ && software_ && !rasterising_; }
-    // In software, turned sprites are drawn from cached turned copies, in steps of
-    // kRotationStep degrees per drawn size. On by default; tests switch it off to compare.
-    void SetRotationCaching(bool on) { rotationCaching_ = on; }
-    static constexpr float kRotationStep = 2;
+    // Offscreen, turned sprites and blended 1:1 copies are drawn by our own blitter (render/Blit)
+    // straight into the surface, where SDL's are slow. On by default; tests switch it off to
+    // compare with SDL's path.
+    void SetOwnBlitter(bool on) { ownBlitter_ = on; }
 
   private:
     bool CanDraw() const { return drawable_ && !clipEmpty_; }
@@ -152,8 +152,12 @@ class Renderer {
     // otherwise they copy straight alpha and the target itself becomes the texture.
     std::shared_ptr<Texture> Rasterise(int width, int height, const std::function<void()>& draw,
                                        bool blended);
-    bool DrawRotatedCached(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,
-                           double angle, int flip, const Color& color);
+    // The surface our blitter may write into: the offscreen one while the frame itself is drawn.
+    SDL_Surface* BlitSurface() const;
+    // False when the blitter cannot take the draw (SDL's path then draws it).
+    bool BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,
+                    double angle, int flip, const Color& color);
+    bool BlitCopy(const Texture& texture, const SDL_Rect& src, int x, int y, const Color& color);
     void DrawQuadGeometry(const Texture& texture, const Rect& dst, float u0, float v0, float u1, float v1,
                           const Color& color);
 
@@ -180,7 +184,7 @@ class Renderer {
     std::vector<Affine2D> transforms_{Affine2D::Identity()};
     bool rasterising_ = false;
     bool rasterCaching_ = true;
-    bool rotationCaching_ = true;
+    bool ownBlitter_ = true;
     bool clearPending_ = false;
     Color pendingClear_;
     struct Scratch;

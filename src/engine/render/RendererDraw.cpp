@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/Blit.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererScratch.h"
 #include "engine/render/SdlColor.h"
@@ -24,6 +25,11 @@ std::string SdlError() {
 SDL_FRect SnapEdges(const SDL_FRect& r) {
     float x0 = std::round(r.x), y0 = std::round(r.y);
     return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
+}
+// Whole pixels at the source's size: what the blitter's copy draws exactly as SDL would.
+bool IsOneToOne(const SDL_FRect& d, const SDL_Rect& src) {
+    return d.w == float(src.w) && d.h == float(src.h) && d.x == std::floor(d.x) && d.y == std::floor(d.y) &&
+           std::fabs(d.x) < 1e7f && std::fabs(d.y) < 1e7f;
 }
 // Small square images whose pixels depend only on the distance from the centre, within a
 // few steps per channel: turning one draws the same picture.
@@ -176,6 +182,10 @@ void Renderer::DrawTexture(const Texture& texture, const Rect& dst, const Rect& 
         if (opaque && c.A8() == 255 && clearPending_ && CoversTarget(d.x, d.y, d.x + d.w, d.y + d.h))
             clearPending_ = false;
         FlushClear();
+        bool blended = !opaque || c.A8() < 255;
+        if (software_ && blended && !flipX && !flipY && IsOneToOne(d, src) &&
+            BlitCopy(texture, src, static_cast<int>(d.x), static_cast<int>(d.y), c))
+            return;
         SetTextureState(texture, c, opaque);
         if (!flipX && !flipY) {
             SDL_RenderCopyF(renderer_, texture.Native(), &src, &d);
@@ -209,11 +219,13 @@ void Renderer::DrawTexture(const Texture& texture, const Rect& dst, const Rect& 
             } else {
                 d = SnapEdges(d);
             }
+            if (IsOneToOne(d, src) && BlitCopy(texture, src, static_cast<int>(d.x), static_cast<int>(d.y), c))
+                return;
             SetTextureState(texture, c, false);
             SDL_RenderCopyF(renderer_, texture.Native(), &src, &d);
             return;
         }
-        if (software_ && DrawRotatedCached(texture, src, center, w, h, angle, flip, c)) return;
+        if (software_ && BlitTurned(texture, src, center, w, h, angle, flip, c)) return;
         // A rotated copy has transparent corners (and soft edges) even from an opaque texture.
         SetTextureState(texture, c, false);
         // Smooth software rotation costs about six times the nearest one: too much per sprite.
@@ -281,68 +293,95 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
     if (count > 0) SDL_RenderGeometry(renderer_, t, out.data(), n, indices.data(), count);
 }
 
-bool Renderer::DrawRotatedCached(const Texture& texture, const SDL_Rect& src, Vector2 center, float w,
-                                 float h, double angle, int flip, const Color& c) {
-    if (!rotationCaching_ || rasterising_ || !canTarget_ || texture.IsPlaceholder()) return false;
-    int wi = static_cast<int>(std::lround(w)), hi = static_cast<int>(std::lround(h));
-    if (wi < 1 || hi < 1 || wi > 512 || hi > 512) return false;
-    const int steps = static_cast<int>(360 / kRotationStep);
-    int step = static_cast<int>(std::lround(angle / kRotationStep)) % steps;
-    if (step < 0) step += steps;
-    // Right angles have SDL's own cheap exact path.
-    if (std::fmod(step * kRotationStep, 90.0f) == 0) return false;
-    Scratch::TurnKey key{texture.Id(), src.x, src.y, src.w, src.h, wi, hi, step, flip};
-    auto& s = *scratch_;
-    auto it = s.turned.find(key);
-    if (it == s.turned.end() && !s.WorthCopying(key, frame_)) {
-        // Most turns are never asked for again (a puff growing every frame): turned straight
-        // onto the frame at the same step and corner, they cost no copy.
-        SDL_Texture* n = texture.Native();
-        SetTextureState(texture, c, false);
-        SDL_SetTextureScaleMode(n, SDL_ScaleModeNearest);
-        SDL_Rect d{static_cast<int>(center.x - wi / 2.0f), static_cast<int>(center.y - hi / 2.0f), wi, hi};
-        SDL_RenderCopyEx(renderer_, n, &src, &d, step * double(kRotationStep), nullptr,
-                         SDL_RendererFlip(flip));
-        SDL_SetTextureScaleMode(n, SDL_ScaleModeLinear);
-        return true;
+SDL_Surface* Renderer::BlitSurface() const {
+    bool ours = ownBlitter_ && software_ && surface_ && !onTarget_ && !rasterising_;
+    return ours && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ? surface_ : nullptr;
+}
+
+const Renderer::Scratch::Mirror* Renderer::Scratch::MirrorOf(SDL_Renderer* r, const Texture& texture,
+                                                             bool& made) {
+    made = false;
+    if (auto it = mirrors.find(texture.Id()); it != mirrors.end()) {
+        mirrorLru.splice(mirrorLru.begin(), mirrorLru, it->second.lru);
+        return &it->second;
     }
-    if (it == s.turned.end()) {
-        int box = static_cast<int>(std::ceil(std::hypot(float(wi), float(hi)))) + 4;
-        int ox = (box - wi) / 2, oy = (box - hi) / 2;
-        SDL_Texture* n = texture.Native();
-        // Copied, not blended, onto the transparent raster: straight alpha, as the source has.
-        auto copy = Rasterise(
-            box, box,
-            [&] {
-                SDL_SetTextureColorMod(n, 255, 255, 255);
-                SDL_SetTextureAlphaMod(n, 255);
-                SDL_SetTextureBlendMode(n, SDL_BLENDMODE_NONE);
-                SDL_SetTextureScaleMode(n, SDL_ScaleModeNearest);
-                SDL_FRect d{float(ox), float(oy), float(wi), float(hi)};
-                SDL_RenderCopyExF(renderer_, n, &src, &d, step * double(kRotationStep), nullptr,
-                                  SDL_RendererFlip(flip));
-                SDL_SetTextureScaleMode(n, SDL_ScaleModeLinear);
-            },
-            false);
-        if (!copy) return false;
-        while (!s.turnedLru.empty() && s.turnedBytes + copy->Bytes() > Scratch::kTurnedBudget) {
-            auto victim = s.turned.find(s.turnedLru.back());
-            s.turnedBytes -= victim->second.texture->Bytes();
-            s.turned.erase(victim);
-            s.turnedLru.pop_back();
-        }
-        s.turnedBytes += copy->Bytes();
-        s.turnedLru.push_front(key);
-        it = s.turned.emplace(key, Scratch::Turned{std::move(copy), ox, oy, s.turnedLru.begin()}).first;
-    } else {
-        s.turnedLru.splice(s.turnedLru.begin(), s.turnedLru, it->second.lru);
+    const int w = texture.Width(), h = texture.Height();
+    if (texture.Bytes() > kMirrorLargest || w <= 0 || h <= 0) return nullptr;
+    // Copied unblended into a target and read back: the texture's own straight-alpha pixels.
+    SDL_Texture* n = texture.Native();
+    SDL_Texture* copy = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    made = true;
+    Mirror m;
+    m.width = w, m.height = h;
+    m.pixels.resize(static_cast<size_t>(w) * h);
+    bool read = false;
+    if (SDL_SetRenderTarget(r, copy) == 0) {
+        SDL_SetTextureColorMod(n, 255, 255, 255);
+        SDL_SetTextureAlphaMod(n, 255);
+        SDL_SetTextureBlendMode(n, SDL_BLENDMODE_NONE);
+        read = SDL_RenderCopy(r, n, nullptr, nullptr) == 0 &&
+               SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, m.pixels.data(), w * 4) == 0;
+        SDL_SetTextureBlendMode(n, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(r, previous);
     }
-    const Scratch::Turned& t = it->second;
-    // The same corner the direct path truncates its destination to.
-    SDL_Rect d{static_cast<int>(center.x - wi / 2.0f) - t.ox, static_cast<int>(center.y - hi / 2.0f) - t.oy,
-               t.texture->Width(), t.texture->Height()};
-    SetTextureState(*t.texture, c, false);
-    SDL_RenderCopy(renderer_, t.texture->Native(), nullptr, &d);
+    SDL_DestroyTexture(copy);
+    if (!read) return nullptr;
+    while (!mirrorLru.empty() && mirrorBytes + texture.Bytes() > kMirrorBudget) {
+        auto victim = mirrors.find(mirrorLru.back());
+        mirrorBytes -= victim->second.pixels.size() * 4;
+        mirrors.erase(victim);
+        mirrorLru.pop_back();
+    }
+    mirrorBytes += texture.Bytes();
+    mirrorLru.push_front(texture.Id());
+    m.lru = mirrorLru.begin();
+    return &mirrors.emplace(texture.Id(), std::move(m)).first->second;
+}
+
+namespace {
+Blit::Box ClipBox(SDL_Renderer* r, const SDL_Surface* s) {
+    if (!SDL_RenderIsClipEnabled(r)) return {0, 0, s->w, s->h};
+    SDL_Rect c{};
+    SDL_RenderGetClipRect(r, &c);
+    return {c.x, c.y, c.w, c.h};
+}
+Blit::Modulation ToModulation(const Color& c) {
+    return {c.R8(), c.G8(), c.B8(), c.A8()};
+}
+} // namespace
+
+bool Renderer::BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,
+                          double angle, int flip, const Color& c) {
+    SDL_Surface* out = BlitSurface();
+    if (!out) return false;
+    bool made = false;
+    const Scratch::Mirror* m = scratch_->MirrorOf(renderer_, texture, made);
+    if (made) ApplyClip();
+    if (!m) return false;
+    // SDL's queued draws land first.
+    SDL_RenderFlush(renderer_);
+    Blit::Target target{static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch};
+    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4};
+    Blit::Turn turn{
+        center.x, center.y, w, h, angle, (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0};
+    Blit::Turned(target, ClipBox(renderer_, out), source, {src.x, src.y, src.w, src.h}, turn,
+                 ToModulation(c));
+    return true;
+}
+
+bool Renderer::BlitCopy(const Texture& texture, const SDL_Rect& src, int x, int y, const Color& c) {
+    SDL_Surface* out = BlitSurface();
+    if (!out) return false;
+    bool made = false;
+    const Scratch::Mirror* m = scratch_->MirrorOf(renderer_, texture, made);
+    if (made) ApplyClip();
+    if (!m) return false;
+    SDL_RenderFlush(renderer_);
+    Blit::Target target{static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch};
+    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4};
+    Blit::Copy(target, ClipBox(renderer_, out), source, {src.x, src.y, src.w, src.h}, x, y, ToModulation(c));
     return true;
 }
 
@@ -510,8 +549,11 @@ void Renderer::DrawTexturePixels(const Texture& texture, int x, int y) {
     Color c = colors_.back();
     if (c.a <= 0) return;
     FlushClear();
-    SetTextureState(texture, c, texture.IsOpaque());
     SDL_Rect dst{x, y, texture.Width(), texture.Height()};
+    if (software_ && !(texture.IsOpaque() && c.A8() == 255) &&
+        BlitCopy(texture, {0, 0, dst.w, dst.h}, x, y, c))
+        return;
+    SetTextureState(texture, c, texture.IsOpaque());
     SDL_RenderCopy(renderer_, texture.Native(), nullptr, &dst);
 }
 

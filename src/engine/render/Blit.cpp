@@ -1,0 +1,365 @@
+#include "engine/render/Blit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define STARFALL_BLIT_X86 1
+#endif
+
+namespace Blit {
+namespace {
+
+// x / 255 rounded down, exact for x <= 65025: the modulation SDL applies.
+inline std::uint32_t Div255(std::uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// One pixel. Every path computes exactly this, lane by lane: the modulated source, then
+// (s * a + d * (255 - a)) / 256 per channel with the alpha channel's source taken as 255, and
+// alpha 0 and 255 exact (dst kept, src copied), as SDL's are.
+inline std::uint32_t BlendPixel(std::uint32_t d, std::uint32_t s, Modulation m, bool neutral) {
+    std::uint32_t a = s >> 24, r = (s >> 16) & 0xFF, g = (s >> 8) & 0xFF, b = s & 0xFF;
+    if (!neutral) {
+        a = Div255(a * m.a), r = Div255(r * m.r), g = Div255(g * m.g), b = Div255(b * m.b);
+    }
+    if (a == 0) return d;
+    if (a == 255) return 0xFF000000u | (r << 16) | (g << 8) | b;
+    const std::uint32_t k = 255 - a;
+    std::uint32_t da = d >> 24, dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+    std::uint32_t oa = (255 * a + da * k) >> 8, orr = (r * a + dr * k) >> 8;
+    std::uint32_t og = (g * a + dg * k) >> 8, ob = (b * a + db * k) >> 8;
+    return (oa << 24) | (orr << 16) | (og << 8) | ob;
+}
+
+void BlendRowScalar(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod) {
+    const bool neutral = mod.Neutral();
+    for (int i = 0; i < n; ++i)
+        dst[i] = BlendPixel(dst[i], src[i], mod, neutral);
+}
+
+#ifdef STARFALL_BLIT_X86
+// Two pixels as eight 16-bit lanes (b, g, r, a, b, g, r, a).
+inline __m128i Blend16Sse2(__m128i s, __m128i d, __m128i mod, bool neutral) {
+    const __m128i one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    if (!neutral) {
+        __m128i x = _mm_mullo_epi16(s, mod);
+        s = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    }
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    s = _mm_or_si128(s, _mm_and_si128(alphaLanes, full));
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+    __m128i out = _mm_srli_epi16(t, 8);
+    __m128i opaque = _mm_cmpeq_epi16(a, full), clear = _mm_cmpeq_epi16(a, _mm_setzero_si128());
+    out = _mm_andnot_si128(_mm_or_si128(opaque, clear), out);
+    return _mm_or_si128(out, _mm_or_si128(_mm_and_si128(opaque, s), _mm_and_si128(clear, d)));
+}
+
+void BlendRowSse2(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod) {
+    const bool neutral = mod.Neutral();
+    const __m128i m = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i sa = _mm_and_si128(s, alpha);
+        // Runs of clear pixels (a sprite's corners) and, unmodulated, of opaque ones are common.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+        if (neutral && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i lo = Blend16Sse2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), m, neutral);
+        __m128i hi = Blend16Sse2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), m, neutral);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+    BlendRowScalar(dst + i, src + i, n - i, mod);
+}
+
+__attribute__((target("avx2"))) inline __m256i Blend16Avx2(__m256i s, __m256i d, __m256i mod, bool neutral) {
+    const __m256i one = _mm256_set1_epi16(1), full = _mm256_set1_epi16(255);
+    const __m256i alphaLanes = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    if (!neutral) {
+        __m256i x = _mm256_mullo_epi16(s, mod);
+        s = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+    }
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    s = _mm256_or_si256(s, alphaLanes);
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(full, a)));
+    __m256i out = _mm256_srli_epi16(t, 8);
+    __m256i opaque = _mm256_cmpeq_epi16(a, full), clear = _mm256_cmpeq_epi16(a, _mm256_setzero_si256());
+    out = _mm256_andnot_si256(_mm256_or_si256(opaque, clear), out);
+    return _mm256_or_si256(out, _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_and_si256(clear, d)));
+}
+
+__attribute__((target("avx2"))) void BlendRowAvx2(std::uint32_t* dst, const std::uint32_t* src, int n,
+                                                  Modulation mod) {
+    const bool neutral = mod.Neutral();
+    const __m256i m = _mm256_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b, mod.a, mod.r,
+                                       mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i sa = _mm256_and_si256(s, alpha);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
+        if (neutral && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alpha)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i lo = Blend16Avx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m, neutral);
+        __m256i hi = Blend16Avx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m, neutral);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+    }
+    if (i < n) {
+        // The last few through masks: lanes past the row read as clear and are not stored.
+        const __m256i keep =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), keep);
+        __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep);
+        __m256i lo = Blend16Avx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m, neutral);
+        __m256i hi = Blend16Avx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m, neutral);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, _mm256_packus_epi16(lo, hi));
+    }
+}
+#endif
+
+inline std::uint32_t* Row(const Target& t, int y) {
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(t.pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * t.pitch);
+}
+inline const std::uint32_t* Row(const Source& s, int y) {
+    return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(s.pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * s.pitch);
+}
+
+// The part of the target a draw may touch: the target itself cut by the clip.
+Box Visible(const Target& dst, const Box& clip) {
+    // In 64 bits: boxes from callers may reach past the int range.
+    std::int64_t x0 = std::max(0, clip.x), y0 = std::max(0, clip.y);
+    std::int64_t x1 = std::min<std::int64_t>(dst.width, std::int64_t(clip.x) + clip.w);
+    std::int64_t y1 = std::min<std::int64_t>(dst.height, std::int64_t(clip.y) + clip.h);
+    return {int(x0), int(y0), int(std::max<std::int64_t>(0, x1 - x0)),
+            int(std::max<std::int64_t>(0, y1 - y0))};
+}
+
+bool ClipSource(const Source& src, Box& from) {
+    std::int64_t x0 = std::max(0, from.x), y0 = std::max(0, from.y);
+    std::int64_t x1 = std::min<std::int64_t>(src.width, std::int64_t(from.x) + from.w);
+    std::int64_t y1 = std::min<std::int64_t>(src.height, std::int64_t(from.y) + from.h);
+    if (x1 <= x0 || y1 <= y0 || !src.pixels) return false;
+    from = {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+    return true;
+}
+
+// Rows gathered from scattered source pixels are blended in chunks from the stack.
+constexpr int kChunk = 256;
+constexpr std::int64_t kOne = 1 << 16;
+
+// Source points along a destination row, in 16.16: the first one and the step per pixel.
+struct Sampling {
+    std::int64_t u, v, stepU, stepV;
+};
+
+// Nearest source pixels, clear where the point falls outside `from`. The AVX2 one may write up
+// to seven more.
+void GatherScalar(std::uint32_t* out, int n, Sampling at, const Source& src, const Box& from) {
+    std::int64_t u = at.u, v = at.v;
+    for (int i = 0; i < n; ++i, u += at.stepU, v += at.stepV) {
+        const std::int64_t iu = u >> 16, iv = v >> 16;
+        out[i] = iu >= 0 && iu < from.w && iv >= 0 && iv < from.h
+                     ? Row(src, from.y + static_cast<int>(iv))[from.x + iu]
+                     : 0;
+    }
+}
+
+#ifdef STARFALL_BLIT_X86
+// The same points in 32-bit lanes, eight at a time; false (nothing written) when the chunk's
+// points or the source's offsets would not fit them.
+__attribute__((target("avx2"))) bool GatherAvx2(std::uint32_t* out, int n, Sampling at, const Source& src,
+                                                const Box& from) {
+    constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+    auto fits = [&](std::int64_t p, std::int64_t step) {
+        return std::abs(p) < kLimit && std::abs(p + step * (n + 8)) < kLimit && std::abs(step) < kLimit / 8;
+    };
+    if (!fits(at.u, at.stepU) || !fits(at.v, at.stepV) || std::int64_t(src.pitch) * src.height >= kLimit)
+        return false;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(at.u)),
+                                 _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(at.stepU))));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(at.v)),
+                                 _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(at.stepV))));
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(at.stepU * 8));
+    const __m256i stepV = _mm256_set1_epi32(static_cast<int>(at.stepV * 8));
+    const __m256i width = _mm256_set1_epi32(from.w), height = _mm256_set1_epi32(from.h);
+    const __m256i minus = _mm256_set1_epi32(-1), pitch = _mm256_set1_epi32(src.pitch);
+    const __m256i origin = _mm256_set1_epi32(from.y * src.pitch + from.x * 4);
+    const auto* base = reinterpret_cast<const int*>(src.pixels);
+    // Whole groups of eight: `out` has room for the last one's overrun.
+    for (int i = 0; i < n; i += 8) {
+        const __m256i iu = _mm256_srai_epi32(u, 16), iv = _mm256_srai_epi32(v, 16);
+        const __m256i inside =
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(iu, minus), _mm256_cmpgt_epi32(width, iu)),
+                             _mm256_and_si256(_mm256_cmpgt_epi32(iv, minus), _mm256_cmpgt_epi32(height, iv)));
+        const __m256i offset = _mm256_add_epi32(
+            origin, _mm256_add_epi32(_mm256_mullo_epi32(iv, pitch), _mm256_slli_epi32(iu, 2)));
+        const __m256i p = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base,
+                                                      _mm256_and_si256(offset, inside), inside, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), p);
+        u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV);
+    }
+    return true;
+}
+#endif
+
+} // namespace
+
+bool Supported(Path path) {
+#ifdef STARFALL_BLIT_X86
+    if (path == Path::Avx2) {
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        return avx2;
+    }
+    return true;
+#else
+    return path == Path::Scalar;
+#endif
+}
+
+Path Best() {
+    static const Path best = Supported(Path::Avx2)   ? Path::Avx2
+                             : Supported(Path::Sse2) ? Path::Sse2
+                                                     : Path::Scalar;
+    return best;
+}
+
+void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path) {
+    if (n <= 0) return;
+#ifdef STARFALL_BLIT_X86
+    if (path == Path::Avx2 && Supported(Path::Avx2)) return BlendRowAvx2(dst, src, n, mod);
+    if (path != Path::Scalar) return BlendRowSse2(dst, src, n, mod);
+#else
+    (void)path;
+#endif
+    BlendRowScalar(dst, src, n, mod);
+}
+
+void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int dx, int dy, Modulation mod,
+          Path path) {
+    if (!dst.pixels || mod.a == 0) return;
+    // Source pixels left of or above the source are not drawn; the rest keep their place.
+    Box shown = from;
+    if (!ClipSource(src, shown)) return;
+    const std::int64_t left = std::int64_t(dx) + (shown.x - std::int64_t(from.x));
+    const std::int64_t top = std::int64_t(dy) + (shown.y - std::int64_t(from.y));
+    Box v = Visible(dst, clip);
+    const std::int64_t x0 = std::max<std::int64_t>(v.x, left), y0 = std::max<std::int64_t>(v.y, top);
+    const std::int64_t x1 = std::min<std::int64_t>(v.x + v.w, left + shown.w);
+    const std::int64_t y1 = std::min<std::int64_t>(v.y + v.h, top + shown.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    dx = int(left), dy = int(top);
+    for (int y = int(y0); y < int(y1); ++y)
+        BlendRow(Row(dst, y) + x0, Row(src, shown.y + y - dy) + shown.x + (x0 - dx), int(x1 - x0), mod, path);
+}
+
+void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, const Box& to, bool flipX,
+            bool flipY, Modulation mod, Path path) {
+    if (!dst.pixels || mod.a == 0 || to.w <= 0 || to.h <= 0 || !ClipSource(src, from)) return;
+    Box v = Visible(dst, clip);
+    const int x0 = std::max(v.x, to.x), y0 = std::max(v.y, to.y);
+    const int x1 = int(std::min<std::int64_t>(v.x + v.w, std::int64_t(to.x) + to.w));
+    const int y1 = int(std::min<std::int64_t>(v.y + v.h, std::int64_t(to.y) + to.h));
+    if (x1 <= x0 || y1 <= y0) return;
+    // Nearest source pixel of each destination pixel's centre, in 16.16 steps.
+    const std::int64_t stepX = (std::int64_t(from.w) << 16) / to.w,
+                       stepY = (std::int64_t(from.h) << 16) / to.h;
+    std::uint32_t buffer[kChunk];
+    for (int y = y0; y < y1; ++y) {
+        const int sy0 = static_cast<int>(
+            std::min<std::int64_t>(((std::int64_t(y) - to.y) * stepY + stepY / 2) >> 16, from.h - 1));
+        const int sy = flipY ? from.h - 1 - sy0 : sy0;
+        const std::uint32_t* srow = Row(src, from.y + sy) + from.x;
+        std::uint32_t* drow = Row(dst, y);
+        for (int x = x0; x < x1; x += kChunk) {
+            int n = std::min(kChunk, x1 - x);
+            std::int64_t u = (std::int64_t(x) - to.x) * stepX + stepX / 2;
+            for (int i = 0; i < n; ++i, u += stepX) {
+                const int sx = static_cast<int>(std::min<std::int64_t>(u >> 16, from.w - 1));
+                buffer[i] = srow[flipX ? from.w - 1 - sx : sx];
+            }
+            BlendRow(drow + x, buffer, n, mod, path);
+        }
+    }
+}
+
+void Turned(const Target& dst, const Box& clip, const Source& src, Box from, const Turn& turn, Modulation mod,
+            Path path) {
+    if (!dst.pixels || mod.a == 0 || !(turn.w > 0) || !(turn.h > 0) || !ClipSource(src, from)) return;
+    if (!std::isfinite(turn.w) || !std::isfinite(turn.h)) return;
+    if (!std::isfinite(turn.cx) || !std::isfinite(turn.cy) || !std::isfinite(turn.degrees)) return;
+    const double rad = turn.degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(rad), s = std::sin(rad);
+    // The turned rectangle's bounding box, cut to what may be drawn.
+    const double hx = turn.w / 2.0, hy = turn.h / 2.0;
+    const double ex = std::fabs(c) * hx + std::fabs(s) * hy, ey = std::fabs(s) * hx + std::fabs(c) * hy;
+    Box v = Visible(dst, clip);
+    double bx0 = std::max<double>(v.x, std::floor(turn.cx - ex)),
+           by0 = std::max<double>(v.y, std::floor(turn.cy - ey));
+    double bx1 = std::min<double>(v.x + v.w, std::ceil(turn.cx + ex)),
+           by1 = std::min<double>(v.y + v.h, std::ceil(turn.cy + ey));
+    if (bx1 <= bx0 || by1 <= by0) return;
+    const int x0 = static_cast<int>(bx0), y0 = static_cast<int>(by0);
+    const int x1 = static_cast<int>(bx1), y1 = static_cast<int>(by1);
+    // Inverse mapping: a destination pixel's centre, turned back, unflipped and unscaled,
+    // gives the source point; u and v are linear along a row.
+    const double ku = from.w / double(turn.w) * (turn.flipX ? -1 : 1);
+    const double kv = from.h / double(turn.h) * (turn.flipY ? -1 : 1);
+    const double duX = c * ku, dvX = -s * kv; // per destination column
+    const double duY = s * ku, dvY = c * kv;  // per destination row
+    // Fixed point from here on: the first column's point on the first row, and the steps.
+    auto fixed = [](double x) { return static_cast<std::int64_t>(std::floor(x * kOne + 0.5)); };
+    const double qx = x0 + 0.5 - turn.cx, qy = y0 + 0.5 - turn.cy;
+    const std::int64_t firstU = fixed(qx * duX + qy * duY + from.w / 2.0);
+    const std::int64_t firstV = fixed(qx * dvX + qy * dvY + from.h / 2.0);
+    const std::int64_t stepU = fixed(duX), stepV = fixed(dvX), rowU = fixed(duY), rowV = fixed(dvY);
+    const double inverseU = stepU ? 1.0 / double(stepU) : 0, inverseV = stepV ? 1.0 / double(stepV) : 0;
+    // Room for the last eight-pixel gather to run past the row.
+    std::uint32_t buffer[kChunk + 8];
+    for (int y = y0; y < y1; ++y) {
+        const std::int64_t u0 = firstU + (y - y0) * rowU, v0 = firstV + (y - y0) * rowV;
+        // The columns whose u and v fall inside the source, with a pixel to spare either way
+        // (each pixel is checked again below).
+        double lo = 0, hi = x1 - x0;
+        auto inside = [&](std::int64_t p0, std::int64_t dp, double inverse, int size) {
+            if (dp == 0) {
+                if (p0 < 0 || p0 >= (std::int64_t(size) << 16)) hi = lo - 1;
+                return;
+            }
+            double a = double(-p0) * inverse, b = double((std::int64_t(size) << 16) - p0) * inverse;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a - 1), hi = std::min(hi, b + 1);
+        };
+        inside(u0, stepU, inverseU, from.w);
+        inside(v0, stepV, inverseV, from.h);
+        if (hi <= lo) continue;
+        const int start = x0 + static_cast<int>(std::floor(lo));
+        const int end = x0 + static_cast<int>(std::ceil(hi));
+        std::uint32_t* drow = Row(dst, y);
+        for (int x = start; x < end; x += kChunk) {
+            const int n = std::min(kChunk, end - x);
+            Sampling at{u0 + (x - x0) * stepU, v0 + (x - x0) * stepV, stepU, stepV};
+#ifdef STARFALL_BLIT_X86
+            if (!(path == Path::Avx2 && Supported(Path::Avx2) && GatherAvx2(buffer, n, at, src, from)))
+#endif
+                GatherScalar(buffer, n, at, src, from);
+            BlendRow(drow + x, buffer, n, mod, path);
+        }
+    }
+}
+
+} // namespace Blit

@@ -1,0 +1,56 @@
+#pragma once
+// Blended draws straight into ARGB8888 pixels (straight alpha, as our textures are), for the
+// software renderer's hot path. The blend is SDL's SDL_BLENDMODE_BLEND within one step per
+// channel: the colour and alpha modulation apply to the source first, then
+// rgb = src * a + dst * (1 - a), alpha = a + dstAlpha * (1 - a).
+#include <cstdint>
+
+namespace Blit {
+
+struct Target {
+    std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0; // bytes per row
+};
+
+struct Source {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0; // bytes per row
+};
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Modulation {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool Neutral() const { return (r & g & b & a) == 255; }
+};
+
+// A rectangle of the source drawn turned (clockwise, y down) about its centre at (cx, cy),
+// scaled to w x h and flipped before turning, sampled at the nearest pixel.
+struct Turn {
+    float cx = 0, cy = 0, w = 0, h = 0;
+    double degrees = 0;
+    bool flipX = false, flipY = false;
+};
+
+// The same pixels on every path; Best() is chosen once from what the processor has.
+enum class Path { Scalar, Sse2, Avx2 };
+Path Best();
+bool Supported(Path path);
+
+// Rows are blended `n` pixels at a time; src pixels with alpha 0 leave dst as it is.
+void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path);
+
+// Each draw is clipped to the target and to `clip` (in target pixels); `from` is clipped to
+// the source.
+void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int dx, int dy, Modulation mod,
+          Path path = Best());
+void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, const Box& to, bool flipX,
+            bool flipY, Modulation mod, Path path = Best());
+void Turned(const Target& dst, const Box& clip, const Source& src, Box from, const Turn& turn, Modulation mod,
+            Path path = Best());
+
+} // namespace Blit

@@ -1,0 +1,326 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/render/Blit.h"
+#include "engine/render/Renderer.h"
+#include "render_test_util.h"
+
+namespace {
+using Blit::Box;
+using Blit::Modulation;
+using Blit::Path;
+
+// Pixels from a fixed sequence, with alphas drawn mostly from the ones that take special paths.
+struct Pixels {
+    int width, height;
+    std::vector<std::uint32_t> data;
+    Pixels(int w, int h, std::uint32_t seed) : width(w), height(h), data(size_t(w) * h) {
+        static const std::uint32_t alphas[] = {0, 1, 127, 254, 255};
+        std::uint32_t x = seed * 2654435761u + 1;
+        for (auto& p : data) {
+            x = x * 1664525u + 1013904223u;
+            std::uint32_t a = (x >> 29) < 5 ? alphas[x >> 29] : (x >> 8) & 0xFF;
+            p = (a << 24) | ((x >> 4) & 0xFFFFFF);
+        }
+    }
+    Blit::Target AsTarget() { return {data.data(), width, height, width * 4}; }
+    Blit::Source AsSource() const { return {data.data(), width, height, width * 4}; }
+};
+
+int ChannelDifference(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int k = 0; k < 32; k += 8)
+        worst = std::max(worst, std::abs(int((a >> k) & 0xFF) - int((b >> k) & 0xFF)));
+    return worst;
+}
+int MaxDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        worst = std::max(worst, ChannelDifference(a[i], b[i]));
+    return worst;
+}
+
+std::vector<Path> Paths() {
+    std::vector<Path> paths{Path::Scalar, Path::Sse2};
+    if (Blit::Supported(Path::Avx2)) paths.push_back(Path::Avx2);
+    return paths;
+}
+const char* Name(Path p) {
+    return p == Path::Scalar ? "scalar" : p == Path::Sse2 ? "sse2" : "avx2";
+}
+
+const Modulation kTints[] = {{}, {255, 255, 255, 128}, {200, 100, 50, 255}, {10, 250, 128, 77}, {0, 0, 0, 1}};
+
+// Every path draws the same pixels as the scalar reference, whatever the draw.
+template <typename Draw> void ExpectPathsAgree(const Draw& draw) {
+    Pixels reference(48, 40, 7);
+    draw(reference, Path::Scalar);
+    for (Path p : Paths()) {
+        SCOPED_TRACE(Name(p));
+        Pixels out(48, 40, 7);
+        draw(out, p);
+        EXPECT_LE(MaxDifference(reference.data, out.data), 1);
+    }
+}
+} // namespace
+
+TEST(Blit, PathsAgreeOnCopies) {
+    const Pixels src(40, 12, 3);
+    const int widths[] = {1, 3, 7, 8, 9, 33};
+    const Box clips[] = {{0, 0, 48, 40}, {5, 2, 6, 30}, {-10, -10, 200, 200}};
+    for (int w : widths)
+        for (int column : {0, 1, 3, 5})
+            for (const Box& clip : clips)
+                for (const Modulation& tint : kTints) {
+                    SCOPED_TRACE("width " + std::to_string(w) + " column " + std::to_string(column));
+                    ExpectPathsAgree([&](Pixels& dst, Path p) {
+                        Blit::Copy(dst.AsTarget(), clip, src.AsSource(), {column, 1, w, 10}, column + 2, 3,
+                                   tint, p);
+                        // Hanging over the target's edges.
+                        Blit::Copy(dst.AsTarget(), clip, src.AsSource(), {0, 0, w, 12}, 48 - w / 2, -4, tint,
+                                   p);
+                    });
+                }
+}
+
+TEST(Blit, PathsAgreeOnScaledAndTurnedDraws) {
+    const Pixels src(33, 9, 11);
+    const double angles[] = {0, 30, 90, 179, 271};
+    for (const Modulation& tint : kTints) {
+        for (bool flipX : {false, true})
+            for (bool flipY : {false, true}) {
+                SCOPED_TRACE(std::string("flips ") + (flipX ? "x" : "-") + (flipY ? "y" : "-"));
+                ExpectPathsAgree([&](Pixels& dst, Path p) {
+                    Blit::Scaled(dst.AsTarget(), {3, 0, 40, 36}, src.AsSource(), {1, 0, 32, 9},
+                                 {-5, 7, 57, 20}, flipX, flipY, tint, p);
+                });
+                for (double angle : angles) {
+                    SCOPED_TRACE("angle " + std::to_string(angle));
+                    ExpectPathsAgree([&](Pixels& dst, Path p) {
+                        Blit::Turn turn{24.3f, 17.8f, 41, 13, angle, flipX, flipY};
+                        Blit::Turned(dst.AsTarget(), {0, 4, 48, 30}, src.AsSource(), {0, 0, 33, 9}, turn,
+                                     tint, p);
+                    });
+                }
+            }
+    }
+}
+
+TEST(Blit, DrawsNothingOutsideTheClipOrForClearSources) {
+    const Pixels src(20, 20, 5);
+    Pixels dst(30, 30, 9);
+    const auto before = dst.data;
+    const Box clip{10, 10, 5, 5};
+    Blit::Turned(dst.AsTarget(), clip, src.AsSource(), {0, 0, 20, 20}, {15, 15, 28, 28, 33, true, false}, {});
+    Blit::Copy(dst.AsTarget(), clip, src.AsSource(), {0, 0, 20, 20}, 2, 2, {});
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            if (x < 10 || x >= 15 || y < 10 || y >= 15) {
+                ASSERT_EQ(before[y * 30 + x], dst.data[y * 30 + x]) << x << "," << y;
+            }
+    // Alpha modulated to nothing, or a source rectangle outside the source: no change at all.
+    Pixels again(30, 30, 9);
+    Blit::Copy(again.AsTarget(), {0, 0, 30, 30}, src.AsSource(), {0, 0, 20, 20}, 0, 0, {255, 255, 255, 0});
+    Blit::Copy(again.AsTarget(), {0, 0, 30, 30}, src.AsSource(), {25, 25, 20, 20}, 0, 0, {});
+    Blit::Turned(again.AsTarget(), {0, 0, 30, 30}, src.AsSource(), {0, 0, 20, 20}, {15, 15, 0, 10, 45}, {});
+    // Boxes and turns at the far ends of the number range draw nothing and stay defined.
+    constexpr int kMax = 2147483647, kMin = -kMax - 1;
+    Blit::Copy(again.AsTarget(), {kMin, kMin, kMax, kMax}, src.AsSource(), {kMin, kMin, kMax, kMax}, kMax - 2,
+               kMax - 2, {});
+    Blit::Scaled(again.AsTarget(), {0, 0, kMax, kMax}, src.AsSource(), {0, 0, 20, 20},
+                 {kMax - 5, kMin, kMax, kMax}, true, true, {});
+    const float inf = INFINITY, nan = NAN;
+    for (Blit::Turn t : {Blit::Turn{nan, 15, 10, 10, 30}, Blit::Turn{15, 15, inf, 10, 30},
+                         Blit::Turn{1e30f, -1e30f, 10, 10, 30}, Blit::Turn{15, 15, 10, 10, nan}})
+        Blit::Turned(again.AsTarget(), {0, 0, 30, 30}, src.AsSource(), {0, 0, 20, 20}, t, {});
+    EXPECT_EQ(before, again.data);
+}
+
+namespace {
+// SDL's software renderer drawing onto a copy of `dst`.
+struct SdlCanvas {
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    explicit SdlCanvas(const Pixels& dst) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, dst.width, dst.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < dst.height; ++y)
+            std::copy_n(&dst.data[size_t(y) * dst.width], dst.width,
+                        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                         y * surface->pitch));
+        renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~SdlCanvas() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    SDL_Texture* Upload(const Pixels& src, Modulation tint, SDL_ScaleMode scale) {
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(src.data.data()), src.width,
+                                               src.height, 32, src.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+        SDL_FreeSurface(s);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(t, tint.a);
+        SDL_SetTextureScaleMode(t, scale);
+        return t;
+    }
+    std::vector<std::uint32_t> Read() {
+        SDL_RenderFlush(renderer);
+        std::vector<std::uint32_t> out;
+        for (int y = 0; y < surface->h; ++y) {
+            auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+            out.insert(out.end(), row, row + surface->w);
+        }
+        return out;
+    }
+};
+} // namespace
+
+// The blend is SDL's within one step per channel, alpha included, for every source value and
+// alpha over a range of destinations, plain and modulated (SDL takes two different paths).
+TEST(Blit, CopiesBlendAsSdlDoes) {
+    Pixels src(256, 256, 0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            src.data[y * 256 + x] =
+                (std::uint32_t(y) << 24) | (x << 16) | ((255 - x) << 8) | ((x * 7) & 0xFF);
+    const Modulation tints[] = {{}, {255, 255, 255, 128}, {200, 100, 50, 255}, {0, 255, 1, 200}};
+    for (const Modulation& tint : tints)
+        for (std::uint32_t d :
+             {0x00000000u, 0xFF000000u, 0xFFFFFFFFu, 0x80402010u, 0xFF33CC99u, 0x0AFEFEFEu}) {
+            SCOPED_TRACE(d);
+            Pixels dst(256, 256, 0);
+            std::fill(dst.data.begin(), dst.data.end(), d);
+            SdlCanvas sdl(dst);
+            SDL_Texture* t = sdl.Upload(src, tint, SDL_ScaleModeNearest);
+            SDL_RenderCopy(sdl.renderer, t, nullptr, nullptr);
+            const auto expected = sdl.Read();
+            SDL_DestroyTexture(t);
+            for (Path p : Paths()) {
+                SCOPED_TRACE(Name(p));
+                Pixels ours = dst;
+                Blit::Copy(ours.AsTarget(), {0, 0, 256, 256}, src.AsSource(), {0, 0, 256, 256}, 0, 0, tint,
+                           p);
+                EXPECT_LE(MaxDifference(expected, ours.data), 1);
+            }
+        }
+}
+
+namespace {
+// A sprite with no symmetry, smooth inside (at most 4 steps per pixel) and soft-edged nowhere:
+// opaque inside, clear outside, so that the edge is where coverage changes.
+Pixels Arrow(int w, int h) {
+    Pixels p(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool notch = x < w / 4 && y < h / 4;
+            p.data[y * w + x] = notch ? 0 : 0xFF000000u | ((x * 4) << 16) | ((y * 4) << 8) | 90;
+        }
+    return p;
+}
+bool Covered(std::uint32_t p) {
+    return (p & 0xFF) != 0; // drawn pixels have blue 90 over a background with none
+}
+} // namespace
+
+// SDL and we sample a turned sprite at slightly different points, so the pictures are compared
+// as pictures: the same pixels drawn (all but a band along the outline), the same colours
+// within two source pixels' gradient away from the outline, and the same centre.
+TEST(Blit, TurnedSpritesShowWhatSdlShows) {
+    const Pixels src = Arrow(40, 28);
+    struct Case {
+        double angle;
+        float cx, cy, w, h;
+        bool flipX, flipY;
+        Modulation tint;
+    };
+    const Case cases[] = {
+        {30, 60, 60, 40, 28, false, false, {}}, {90, 61, 59, 40, 28, false, false, {}},
+        {179, 60, 60, 60, 42, false, true, {}}, {271, 58, 62, 40, 28, true, false, {200, 255, 255, 255}},
+        {-46, 60, 60, 30, 21, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("angle " + std::to_string(c.angle));
+        Pixels dst(120, 120, 0);
+        std::fill(dst.data.begin(), dst.data.end(), 0xFF000000u);
+        SdlCanvas sdl(dst);
+        SDL_Texture* t = sdl.Upload(src, c.tint, SDL_ScaleModeNearest);
+        SDL_Rect where{static_cast<int>(c.cx - c.w / 2), static_cast<int>(c.cy - c.h / 2), int(c.w),
+                       int(c.h)};
+        int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyEx(sdl.renderer, t, nullptr, &where, c.angle, nullptr, SDL_RendererFlip(flip));
+        const auto expected = sdl.Read();
+        SDL_DestroyTexture(t);
+        Blit::Turn turn{where.x + c.w / 2, where.y + c.h / 2, c.w, c.h, c.angle, c.flipX, c.flipY};
+        Blit::Turned(dst.AsTarget(), {0, 0, 120, 120}, src.AsSource(), {0, 0, 40, 28}, turn, c.tint);
+
+        auto edge = [&](const std::vector<std::uint32_t>& img, int x, int y) {
+            bool in = Covered(img[y * 120 + x]);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (Covered(img[(y + dy) * 120 + x + dx]) != in) return true;
+            return false;
+        };
+        int mismatched = 0, outline = 0, worstInside = 0;
+        double sx = 0, sy = 0, ox = 0, oy = 0, n = 0, m = 0;
+        for (int y = 1; y < 119; ++y)
+            for (int x = 1; x < 119; ++x) {
+                std::uint32_t a = expected[y * 120 + x], b = dst.data[y * 120 + x];
+                if (Covered(a)) sx += x, sy += y, ++n;
+                if (Covered(b)) ox += x, oy += y, ++m;
+                if (edge(expected, x, y) || edge(dst.data, x, y)) {
+                    ++outline;
+                    mismatched += Covered(a) != Covered(b);
+                    continue;
+                }
+                EXPECT_EQ(Covered(a), Covered(b)) << x << "," << y;
+                if (Covered(a)) worstInside = std::max(worstInside, ChannelDifference(a, b));
+            }
+        EXPECT_LE(worstInside, 8);
+        // Coverage may differ only on the outline, and on little of it.
+        EXPECT_LE(mismatched, outline / 3);
+        ASSERT_GT(n, 0);
+        ASSERT_GT(m, 0);
+        EXPECT_NEAR(sx / n, ox / m, 0.75);
+        EXPECT_NEAR(sy / n, oy / m, 0.75);
+        EXPECT_NEAR(n, m, 0.05 * n);
+    }
+}
+
+// Through the renderer: the blitter's copies land where SDL's would, clipped the same, and
+// show the same pixels within a step.
+TEST(Blit, TheRendererCopiesAsSdlDoes) {
+    auto draw = [](bool own) {
+        auto r = Renderer::CreateOffscreen(64, 48);
+        r->SetOwnBlitter(own);
+        auto tex = PatternTexture(*r, 30, 20, [](int x, int y) {
+            return Px{static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 12), 200,
+                      static_cast<std::uint8_t>(x * 8 + y)};
+        });
+        r->BeginFrame(Color(0.2f, 0.4f, 0.6f, 1));
+        r->PushClip({10, 5, 30, 30});
+        r->DrawTexture(*tex, {7, 3, 30, 20}, {}, Color(1, 0.5f, 0.8f, 0.7f));
+        r->PopClip();
+        r->DrawTexture(*tex, {-5, 30, 30, 20});
+        r->DrawTexturePixels(*tex, 50, -4);
+        return r->ReadPixels();
+    };
+    const PixelBuffer sdl = draw(false), ours = draw(true);
+    ASSERT_EQ(sdl.rgba.size(), ours.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < sdl.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int(sdl.rgba[i]) - int(ours.rgba[i])));
+    EXPECT_LE(worst, 1);
+    // Something was drawn at all, inside the clip and not outside it.
+    EXPECT_NE(ours.At(12, 10).r, ours.At(8, 10).r);
+    EXPECT_EQ(ours.At(8, 10).r, ours.At(45, 25).r);
+}
