@@ -27,25 +27,6 @@ Renderer::~Renderer() {
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-namespace {
-// GL_RENDERER of a throwaway context on a hidden window; empty when OpenGL is not there.
-std::string ProbeGlRenderer() {
-    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
-                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!probe) return {};
-    std::string name;
-    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
-        using GetString = const unsigned char* (*)(unsigned int);
-        constexpr unsigned int kGlRenderer = 0x1F01;
-        if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
-            if (const unsigned char* text = get(kGlRenderer)) name = reinterpret_cast<const char*>(text);
-        SDL_GL_DeleteContext(context);
-    }
-    SDL_DestroyWindow(probe);
-    return name;
-}
-} // namespace
-
 std::unique_ptr<Renderer> Renderer::OpenWindow(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("Renderer: cannot start video: " + SdlError());
@@ -73,9 +54,10 @@ std::unique_ptr<Renderer> Renderer::OpenWindow(const WindowSettings& settings) {
     RendererChoice asked = settings.accelerated ? settings.renderer : RendererChoice::Software;
     // Another backend forced through SDL's own hint is taken as it stands.
     bool driverForced = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr && asked == RendererChoice::Auto;
+    if (!driverForced && asked == RendererChoice::Auto && !GpuDevicePresent()) asked = RendererChoice::NoGpu;
     RendererDecision choice =
         driverForced ? RendererDecision{false, "SDL_RENDER_DRIVER set"}
-                     : ChooseRenderer(asked, asked == RendererChoice::Auto ? ProbeGlRenderer() : "");
+                     : ChooseRenderer(asked, asked == RendererChoice::Auto ? ProbeGlRendererHere() : "");
     if (choice.software) {
         // Presenting through OpenGL would put the software rasteriser back on the frame.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -294,8 +294,14 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
 }
 
 SDL_Surface* Renderer::BlitSurface() const {
-    bool ours = ownBlitter_ && software_ && surface_ && !onTarget_ && !rasterising_;
-    return ours && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ? surface_ : nullptr;
+    if (!ownBlitter_ || !software_ || onTarget_ || rasterising_) return nullptr;
+    // A window's software renderer draws into the window's surface (fetched anew: a resize
+    // replaces it); its padding byte of XRGB takes the blended alpha harmlessly.
+    SDL_Surface* s = surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!s || !s->pixels || SDL_MUSTLOCK(s)) return nullptr;
+    const Uint32 format = s->format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || (!surface_ && format == SDL_PIXELFORMAT_RGB888) ? s
+                                                                                                 : nullptr;
 }
 
 const Renderer::Scratch::Mirror* Renderer::Scratch::MirrorOf(SDL_Renderer* r, const Texture& texture,
