@@ -90,6 +90,33 @@ TEST(Blit, PathsAgreeOnCopies) {
                 }
 }
 
+TEST(Blit, RowSpansSkipOnlyClearPixels) {
+    // Rows clear at both ends, clear throughout, and with clear pixels inside the span.
+    Pixels src(20, 6, 5);
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) {
+            const bool clear = y == 2 || x < y || x >= src.width - 2 * y || (y == 4 && x == 9);
+            if (clear) src.data[size_t(y) * src.width + x] &= 0x00FFFFFFu;
+        }
+    const std::vector<std::int32_t> spans = Blit::RowSpans(src.AsSource());
+    EXPECT_EQ(spans[2 * 2], spans[2 * 2 + 1]) << "a clear row has an empty span";
+    EXPECT_LE(spans[2 * 3], 3);
+    Blit::Source spanned = src.AsSource();
+    spanned.spans = spans.data();
+    const Box clips[] = {{0, 0, 48, 40}, {5, 2, 6, 30}};
+    for (const Box& clip : clips)
+        for (const Modulation& tint : kTints)
+            for (int column : {0, 4, 7}) {
+                SCOPED_TRACE("column " + std::to_string(column));
+                Pixels plain(48, 40, 7), narrowed(48, 40, 7);
+                Blit::Copy(plain.AsTarget(), clip, src.AsSource(), {column, 0, 20 - column, 6}, 3 + column, 5,
+                           tint);
+                Blit::Copy(narrowed.AsTarget(), clip, spanned, {column, 0, 20 - column, 6}, 3 + column, 5,
+                           tint);
+                EXPECT_EQ(plain.data, narrowed.data);
+            }
+}
+
 TEST(Blit, PathsAgreeOnScaledAndTurnedDraws) {
     const Pixels src(33, 9, 11);
     const double angles[] = {0, 30, 90, 179, 271};

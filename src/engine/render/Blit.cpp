@@ -263,8 +263,29 @@ void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int d
     const std::int64_t y1 = std::min<std::int64_t>(v.y + v.h, top + shown.h);
     if (x1 <= x0 || y1 <= y0) return;
     dx = int(left), dy = int(top);
-    for (int y = int(y0); y < int(y1); ++y)
-        BlendRow(Row(dst, y) + x0, Row(src, shown.y + y - dy) + shown.x + (x0 - dx), int(x1 - x0), mod, path);
+    for (int y = int(y0); y < int(y1); ++y) {
+        const int sy = shown.y + y - dy;
+        int sx0 = shown.x + int(x0 - dx), sx1 = sx0 + int(x1 - x0);
+        if (src.spans) {
+            sx0 = std::max(sx0, src.spans[2 * sy]), sx1 = std::min(sx1, src.spans[2 * sy + 1]);
+            if (sx1 <= sx0) continue;
+        }
+        BlendRow(Row(dst, y) + (sx0 - shown.x + dx), Row(src, sy) + sx0, sx1 - sx0, mod, path);
+    }
+}
+
+std::vector<std::int32_t> RowSpans(const Source& src) {
+    std::vector<std::int32_t> spans(static_cast<size_t>(std::max(0, src.height)) * 2, 0);
+    for (int y = 0; y < src.height; ++y) {
+        const std::uint32_t* row = Row(src, y);
+        int first = 0, last = src.width;
+        while (first < last && (row[first] >> 24) == 0)
+            ++first;
+        while (last > first && (row[last - 1] >> 24) == 0)
+            --last;
+        spans[2 * size_t(y)] = first, spans[2 * size_t(y) + 1] = last;
+    }
+    return spans;
 }
 
 void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, const Box& to, bool flipX,

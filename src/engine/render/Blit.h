@@ -4,6 +4,7 @@
 // channel: the colour and alpha modulation apply to the source first, then
 // rgb = src * a + dst * (1 - a), alpha = a + dstAlpha * (1 - a).
 #include <cstdint>
+#include <vector>
 
 namespace Blit {
 
@@ -17,7 +18,13 @@ struct Source {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0;
     int pitch = 0; // bytes per row
+    // Optional, two a row: the first column with alpha and one past the last (equal for a clear
+    // row). A copy then blends only what can show: a trail or a sprite is mostly clear.
+    const std::int32_t* spans = nullptr;
 };
+
+// The spans of `src` for Source::spans, 2 × height values.
+std::vector<std::int32_t> RowSpans(const Source& src);
 
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;

@@ -343,6 +343,7 @@ const Renderer::Scratch::Mirror* Renderer::Scratch::MirrorOf(SDL_Renderer* r, co
     mirrorBytes += texture.Bytes();
     mirrorLru.push_front(texture.Id());
     m.lru = mirrorLru.begin();
+    m.spans = Blit::RowSpans({m.pixels.data(), w, h, w * 4});
     return &mirrors.emplace(texture.Id(), std::move(m)).first->second;
 }
 
@@ -386,7 +387,7 @@ bool Renderer::BlitCopy(const Texture& texture, const SDL_Rect& src, int x, int 
     if (!m) return false;
     SDL_RenderFlush(renderer_);
     Blit::Target target{static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch};
-    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4};
+    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4, m->spans.data()};
     Blit::Copy(target, ClipBox(renderer_, out), source, {src.x, src.y, src.w, src.h}, x, y, ToModulation(c));
     return true;
 }

@@ -27,6 +27,7 @@ struct Renderer::Scratch {
     // for its turn to go.
     struct Mirror {
         std::vector<std::uint32_t> pixels;
+        std::vector<std::int32_t> spans; // Blit::Source::spans of the pixels
         int width = 0, height = 0;
         std::list<std::uint64_t>::iterator lru;
     };
