@@ -86,14 +86,7 @@ TEST_F(ExactRasterTest, ExactRasterDrawsTheScaledCoverRasterWithinOneStep) {
         EXPECT_EQ(exact->NaturalSize(), cover->NaturalSize());
         const PixelBuffer drawn = Draw(*exact, c.dst, c.tint);
 
-        int worst = 0;
-        for (int y = 0; y < reference.height; ++y)
-            for (int x = 0; x < reference.width; ++x) {
-                Px a = reference.At(x, y), b = drawn.At(x, y);
-                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b),
-                                  std::abs(a.a - b.a)});
-            }
-        EXPECT_LE(worst, 1);
+        EXPECT_LE(WorstStep(reference, drawn), 1);
     }
 }
 

@@ -7,17 +7,6 @@
 #include "render_test_util.h"
 
 namespace {
-int WorstStep(const PixelBuffer& a, const PixelBuffer& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            Px p = a.At(x, y), q = b.At(x, y);
-            worst = std::max(
-                {worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
-        }
-    return worst;
-}
-
 // A picture opaque but for its antialiased top and bottom rows, as a raster whose height is
 // not a whole number of pixels comes out: drawn 1:1 it must look exactly as one blended copy.
 TEST(OpaqueBandTest, EdgeRowsBlendAndTheMiddleCopiesAsOneBlendedCopyWould) {
@@ -55,14 +44,7 @@ TEST(OpaqueBandTest, EdgeRowsBlendAndTheMiddleCopiesAsOneBlendedCopyWould) {
         ImageDraw::Simple(*r, picture.get(), c.dst, how);
         const PixelBuffer drawn = r->ReadPixels();
 
-        int worst = 0;
-        for (int y = 0; y < reference.height; ++y)
-            for (int x = 0; x < reference.width; ++x) {
-                Px a = reference.At(x, y), b = drawn.At(x, y);
-                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b),
-                                  std::abs(a.a - b.a)});
-            }
-        EXPECT_LE(worst, 1);
+        EXPECT_LE(WorstStep(reference, drawn), 1);
     }
 }
 

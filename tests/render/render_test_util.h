@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -14,6 +16,18 @@ inline bool NotBlack(Px p) {
 }
 inline bool IsMagenta(Px p) {
     return p.r > 240 && p.g < 20 && p.b > 240;
+}
+
+// The largest difference of any channel between two pictures of the same size.
+inline int WorstStep(const PixelBuffer& a, const PixelBuffer& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            Px p = a.At(x, y), q = b.At(x, y);
+            worst = std::max(
+                {worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+        }
+    return worst;
 }
 
 // Fraction of pixels in [x0, x1) x [y0, y1) that satisfy `pred`.

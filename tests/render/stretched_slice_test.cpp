@@ -12,17 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-int WorstStep(const PixelBuffer& a, const PixelBuffer& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            Px p = a.At(x, y), q = b.At(x, y);
-            worst = std::max(
-                {worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
-        }
-    return worst;
-}
-
 // A rounded card with a soft rim and a gradient, so that a stretched edge shows every sample.
 constexpr const char* kCard =
     "<svg xmlns='http://www.w3.org/2000/svg' width='90' height='90'>"
