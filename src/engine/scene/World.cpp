@@ -230,10 +230,12 @@ void World::DestroyAll() {
 }
 
 void World::CompactComponents() {
-    if (!componentsDirty_) return;
-    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
-        std::erase_if(*list, [](const Slot& s) { return !s.c; });
-    componentsDirty_ = false;
+    auto compact = [](std::vector<Slot>& list) { std::erase_if(list, [](const Slot& s) { return !s.c; }); };
+    if (componentsDirty_) compact(components_);
+    if (componentsDirty_ || hookListsDirty_)
+        for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+            compact(*list);
+    componentsDirty_ = hookListsDirty_ = false;
 }
 
 void World::ForgetComponent(Component* c) {
@@ -310,7 +312,7 @@ void World::CallHook(std::vector<Slot>& list, uint8_t hook, const char* name, Ca
         if (c->IsDestroying() || !c->enabled_ || !c->gameObject_->activeInHierarchy_) {
             list[i].c = nullptr;
             c->listed_ &= static_cast<uint8_t>(~hook);
-            componentsDirty_ = true;
+            hookListsDirty_ = true; // only the short hook lists need compacting
             continue;
         }
         if (!c->started_) continue;

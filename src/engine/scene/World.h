@@ -109,6 +109,7 @@ class World {
     std::vector<Ref<GameObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     bool componentsDirty_ = false;
+    bool hookListsDirty_ = false; // a pass dropped some: the hook lists alone have nulls
     // Objects by tag, the untagged left out: the many untagged ones would cost every creation.
     std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
     struct NameHash {
