@@ -259,3 +259,40 @@ TEST_F(FramePassesTest, TaggedSiblingsAndRootsComeInHierarchyOrderAfterMoves) {
     EXPECT_EQ(found("Top"), walked("Top"));
     EXPECT_EQ(found("Top"), "yzx");
 }
+
+// A pass drops those it finds disabled or inactive; enabling or activating puts them back, in
+// creation order, whether their place went at the end of the frame or is still there.
+TEST_F(FramePassesTest, ThoseLeftOutOfAPassComeBackInCreationOrder) {
+    Actor* a = AddActor("a");
+    GameObject* parent = GameObject::Create("parent");
+    AddActor("b", parent);
+    Actor* c = AddActor("c");
+    Actor* d = AddActor("d");
+    Frame();
+    const std::vector<std::string> all{"U a", "U b", "U c", "U d"};
+    EXPECT_EQ(Frame(), all);
+
+    // Dropped and put back within one pass, behind it: called from the next pass on.
+    a->action = [&] { parent->SetActive(false); };
+    c->action = [&] { parent->SetActive(true); };
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"U a", "U c", "U d"}));
+    EXPECT_EQ(Frame(), all);
+
+    // Left out for whole frames, then back through a parent and an enable made by a later one.
+    parent->SetActive(false);
+    a->enabled(false);
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"U c", "U d"}));
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"U c", "U d"}));
+    d->action = [&] {
+        a->enabled(true);
+        parent->SetActive(true);
+    };
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"U c", "U d"}));
+    EXPECT_EQ(Frame(), all);
+
+    // One put back ahead of the pass is called in it.
+    parent->SetActive(false);
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"U a", "U c", "U d"}));
+    a->action = [&] { parent->SetActive(true); };
+    EXPECT_EQ(Frame(), all);
+}

@@ -69,6 +69,8 @@ std::map<int, SDL_Joystick*>& VirtualPads() {
     return m;
 }
 
+bool g_pumpRequested = false;
+
 bool EventsRunning() {
     return SDL_WasInit(SDL_INIT_EVENTS) != 0;
 }
@@ -186,6 +188,10 @@ void RumbleAll(float strength, float seconds) {
         SDL_GameControllerRumble(pad.controller, motor, motor, ms);
 }
 
+bool TakePumpRequest() {
+    return std::exchange(g_pumpRequested, false);
+}
+
 } // namespace SdlInput
 
 bool Input::InjectKey(KeyCode key, bool down) {
@@ -258,6 +264,7 @@ int Input::ConnectVirtualGamepad() {
     }
     int id = SDL_JoystickInstanceID(joystick);
     VirtualPads()[id] = joystick;
+    g_pumpRequested = true;
     return id;
 }
 
@@ -265,12 +272,14 @@ bool Input::SetVirtualGamepadAxis(int handle, GamepadAxis axis, float value) {
     auto it = VirtualPads().find(handle);
     if (it == VirtualPads().end() || axis >= GamepadAxis::Count) return false;
     auto raw = static_cast<Sint16>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+    g_pumpRequested = true;
     return SDL_JoystickSetVirtualAxis(it->second, static_cast<int>(axis), raw) == 0;
 }
 
 bool Input::SetVirtualGamepadButton(int handle, GamepadButton button, bool down) {
     auto it = VirtualPads().find(handle);
     if (it == VirtualPads().end() || button >= GamepadButton::Count) return false;
+    g_pumpRequested = true;
     return SDL_JoystickSetVirtualButton(it->second, static_cast<int>(button), down ? 1 : 0) == 0;
 }
 
@@ -279,6 +288,7 @@ bool Input::DisconnectVirtualGamepad(int handle) {
     if (it == VirtualPads().end()) return false;
     SDL_JoystickClose(it->second);
     VirtualPads().erase(it);
+    g_pumpRequested = true;
     int index = DeviceIndexOf(handle);
     return index >= 0 && SDL_JoystickDetachVirtual(index) == 0;
 }

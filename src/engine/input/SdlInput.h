@@ -17,5 +17,8 @@ void CloseController(int instanceId);
 void CloseAllControllers();
 // Rumbles every open controller; a controller without motors ignores it.
 void RumbleAll(float strength, float seconds);
+// True once after a virtual gamepad changed: its change reaches the queue only through SDL's pump,
+// which a headless platform otherwise runs seldom.
+bool TakePumpRequest();
 
 } // namespace SdlInput

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -84,9 +85,24 @@ int SdlPlatform::windowHeight() const {
 void SdlPlatform::PollEvents() {
     InputBackend::BeginFrame();
     if (!subsystems_) return;
+    // Without a window only gamepads feed SDL's pump, and pumping polls their devices: a fast
+    // headless run does it a few times a wall-clock frame instead of every game frame. Pushed
+    // events (the tests' keys and clicks) are in the queue already and are drained every frame;
+    // test gamepads ask for a pump; quit signals are the engine's own and need no pump.
+    if (!headless_ || SdlInput::TakePumpRequest() || PumpDue()) SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         Handle(e);
+}
+
+bool SdlPlatform::PumpDue() {
+    constexpr int64_t kPumpEveryNs = 4'000'000;
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (lastPumpNs_ != 0 && now - lastPumpNs_ < kPumpEveryNs) return false;
+    lastPumpNs_ = now;
+    return true;
 }
 
 void SdlPlatform::Handle(const SDL_Event& e) {

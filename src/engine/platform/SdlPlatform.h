@@ -67,9 +67,11 @@ class SdlPlatform : public EngineSystem {
     void RefreshScreen(uint32_t windowId);
     void SetPaused(bool paused);
     void SetFocused(bool focused);
+    bool PumpDue();
 
     bool headless_;
     uint32_t subsystems_ = 0;
     bool paused_ = false;
     bool focused_ = true;
+    int64_t lastPumpNs_ = 0; // steady clock at the last headless pump; 0 before the first
 };

@@ -60,6 +60,7 @@ class Component : public Object {
     bool enabledCalled_ = false; // OnEnable ran without a matching OnDisable
     bool started_ = false;
     uint8_t hooks_ = 0xFF; // the per-frame hooks this class overrides (SceneDetail::Hook)
+    uint8_t listed_ = 0;   // the per-frame hook lists of the World that hold it now
     uint64_t serial_ = 0;  // creation order, the order of every pass
 };
 

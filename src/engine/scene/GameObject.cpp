@@ -43,7 +43,10 @@ void GameObject::RefreshActiveInHierarchy() {
     // Those that left the start queue while inactive may start now.
     if (now)
         for (auto& c : components_)
-            if (c->enabled_) World::Current().QueueStart(*c);
+            if (c->enabled_) {
+                World::Current().QueueStart(*c);
+                World::Current().ListForHooks(*c);
+            }
     for (Transform* k : transform_->children_)
         k->gameObject().RefreshActiveInHierarchy();
 }

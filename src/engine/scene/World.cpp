@@ -41,9 +41,7 @@ void World::Register(Component* c) {
     c->serial_ = nextSerial_++;
     const Slot slot{c->serial_, c};
     components_.push_back(slot);
-    if (c->hooks_ & SceneDetail::Hook::FixedUpdate) fixedUpdaters_.push_back(slot);
-    if (c->hooks_ & SceneDetail::Hook::Update) updaters_.push_back(slot);
-    if (c->hooks_ & SceneDetail::Hook::LateUpdate) lateUpdaters_.push_back(slot);
+    if (c->enabled_ && c->gameObject_->activeInHierarchy_) ListForHooks(*c);
     QueueStart(*c);
     if (c->gameObject().activeInHierarchy()) AwakeAndEnable(*c);
 }
@@ -101,6 +99,7 @@ void World::SetEnabled(Component& c, bool value) {
     c.enabled_ = value;
     if (!c.gameObject_ || !c.gameObject().activeInHierarchy()) return;
     if (value) QueueStart(c);
+    if (value) ListForHooks(c);
     if (value) {
         AwakeAndEnable(c);
     } else if (c.enabledCalled_) {
@@ -231,10 +230,12 @@ void World::DestroyAll() {
 }
 
 void World::CompactComponents() {
-    if (!componentsDirty_) return;
-    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
-        std::erase_if(*list, [](const Slot& s) { return !s.c; });
-    componentsDirty_ = false;
+    auto compact = [](std::vector<Slot>& list) { std::erase_if(list, [](const Slot& s) { return !s.c; }); };
+    if (componentsDirty_) compact(components_);
+    if (componentsDirty_ || hookListsDirty_)
+        for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+            compact(*list);
+    componentsDirty_ = hookListsDirty_ = false;
 }
 
 void World::ForgetComponent(Component* c) {
@@ -244,10 +245,35 @@ void World::ForgetComponent(Component* c) {
         if (it != list.end() && it->c == c) it->c = nullptr;
     };
     forget(components_);
-    if (c->hooks_ & SceneDetail::Hook::FixedUpdate) forget(fixedUpdaters_);
-    if (c->hooks_ & SceneDetail::Hook::Update) forget(updaters_);
-    if (c->hooks_ & SceneDetail::Hook::LateUpdate) forget(lateUpdaters_);
+    if (c->listed_ & SceneDetail::Hook::FixedUpdate) forget(fixedUpdaters_);
+    if (c->listed_ & SceneDetail::Hook::Update) forget(updaters_);
+    if (c->listed_ & SceneDetail::Hook::LateUpdate) forget(lateUpdaters_);
+    c->listed_ = 0;
     startQueue_.erase(c->serial_);
+}
+
+void World::ListForHooks(Component& c) {
+    if (c.IsDestroying()) return;
+    const Slot slot{c.serial_, &c};
+    auto list = [&](std::vector<Slot>& into, uint8_t hook) {
+        if (!(c.hooks_ & hook) || (c.listed_ & hook)) return;
+        c.listed_ |= hook;
+        if (into.empty() || into.back().serial < slot.serial) {
+            into.push_back(slot); // the common case: a new component
+            return;
+        }
+        auto it = std::lower_bound(into.begin(), into.end(), slot.serial,
+                                   [](const Slot& s, uint64_t serial) { return s.serial < serial; });
+        if (it != into.end() && it->serial == slot.serial) {
+            it->c = &c; // its dropped place is still there
+        } else {
+            into.insert(it, slot);
+            ++hookListsShifted_;
+        }
+    };
+    list(fixedUpdaters_, SceneDetail::Hook::FixedUpdate);
+    list(updaters_, SceneDetail::Hook::Update);
+    list(lateUpdaters_, SceneDetail::Hook::LateUpdate);
 }
 
 void World::QueueStart(Component& c) {
@@ -271,27 +297,47 @@ void World::CallStarts() {
     }
 }
 
-// The list is read by index, as a hook may add components (they wait for their Start) or destroy
-// some (they stay in place, nulled, until the end of the frame).
-template <class Call> void World::CallHook(std::vector<Slot>& list, const char* name, Call call) {
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i].c;
-        if (c && c->started_ && !c->IsDestroying() && c->enabled_ && c->gameObject_->activeInHierarchy_)
-            Guard(*c, name, [&] { call(*c); });
+// The list is read by index, as a hook may add components (they wait for their Start), destroy
+// some (they stay in place, nulled, until the end of the frame) or enable and activate others (put
+// back in their place: after such an insertion the pass finds where it was by creation number).
+// Those found disabled or inactive are dropped, nulled in place, so the pass costs the active ones.
+template <class Call>
+void World::CallHook(std::vector<Slot>& list, uint8_t hook, const char* name, Call call) {
+    const uint64_t end = nextSerial_; // those created during the pass wait for their Start
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Slot slot = list[i];
+        if (slot.serial >= end) break;
+        Component* c = slot.c;
+        if (!c) continue;
+        if (c->IsDestroying() || !c->enabled_ || !c->gameObject_->activeInHierarchy_) {
+            list[i].c = nullptr;
+            c->listed_ &= static_cast<uint8_t>(~hook);
+            hookListsDirty_ = true; // only the short hook lists need compacting
+            continue;
+        }
+        if (!c->started_) continue;
+        const uint64_t shifted = hookListsShifted_;
+        Guard(*c, name, [&] { call(*c); });
+        if (hookListsShifted_ != shifted) {
+            auto next = std::upper_bound(list.begin(), list.end(), slot.serial,
+                                         [](uint64_t serial, const Slot& s) { return serial < s.serial; });
+            i = static_cast<size_t>(next - list.begin()) - 1;
+        }
     }
 }
 
 void World::CallFixedUpdate() {
-    CallHook(fixedUpdaters_, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+    CallHook(fixedUpdaters_, SceneDetail::Hook::FixedUpdate, "FixedUpdate",
+             [](Component& c) { c.FixedUpdate(); });
 }
 
 void World::CallUpdate() {
-    CallHook(updaters_, "Update", [](Component& c) { c.Update(); });
+    CallHook(updaters_, SceneDetail::Hook::Update, "Update", [](Component& c) { c.Update(); });
 }
 
 void World::CallLateUpdate() {
-    CallHook(lateUpdaters_, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+    CallHook(lateUpdaters_, SceneDetail::Hook::LateUpdate, "LateUpdate",
+             [](Component& c) { c.LateUpdate(); });
 }
 
 void World::ForEachActive(const std::function<void(Component&)>& fn) {

@@ -24,6 +24,9 @@ class World {
     void SetEnabled(Component& c, bool value);
     // Puts a component not started yet back in line for Start (it became active or enabled).
     void QueueStart(Component& c);
+    // Puts a component that became enabled and active in hierarchy back in the per-frame lists
+    // of the hooks it overrides (it leaves them when a pass finds it disabled or inactive).
+    void ListForHooks(Component& c);
 
     void MarkDestroy(GameObject* obj);
     void MarkDestroy(Component* c);
@@ -86,15 +89,19 @@ class World {
     // Where AllObjects lists obj: root index, then sibling indices down; empty if not in a scene.
     std::vector<size_t> HierarchyPath(const GameObject& obj) const;
     void Unname(GameObject& obj);
-    template <class Call> void CallHook(std::vector<Slot>& list, const char* name, Call call);
+    template <class Call> void CallHook(std::vector<Slot>& list, uint8_t hook, const char* name, Call call);
     static void LogHookFailure(Component& c, const char* hook, const char* what);
 
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> rootOrder_;
     std::vector<Slot> components_; // creation order; null where destroyed
-    // The components overriding each per-frame hook, in creation order; null where destroyed. A
-    // pass checks the active state at each call, so a change made by an earlier call counts.
+    // The components overriding each per-frame hook, in creation order, that were enabled and
+    // active in hierarchy when last seen; null where destroyed or dropped. A pass checks the
+    // active state at each call, so a change made by an earlier call counts: one found disabled or
+    // inactive is dropped, one enabled or activated is put back in its place by ListForHooks.
     std::vector<Slot> fixedUpdaters_, updaters_, lateUpdaters_;
+    // Counts insertions before the end of a list, after which a running pass finds its place again.
+    uint64_t hookListsShifted_ = 0;
     // Not started yet and able to start (enabled, active, alive), by creation number. Those found
     // inactive leave it and come back when they are enabled or activated.
     std::map<uint64_t, Component*> startQueue_;
@@ -102,6 +109,7 @@ class World {
     std::vector<Ref<GameObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     bool componentsDirty_ = false;
+    bool hookListsDirty_ = false; // a pass dropped some: the hook lists alone have nulls
     // Objects by tag, the untagged left out: the many untagged ones would cost every creation.
     std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
     struct NameHash {

@@ -15,8 +15,12 @@ float DodgePlanner::TimeToReach(const Faller& f, float y) const {
 float DodgePlanner::ChooseTarget(float playerX, float reachY, float range, const std::vector<Faller>& fallers,
                                  bool wantHeart) const {
     // Each object is a danger (or a prize) while it passes the character's height.
+    // What does not depend on the target is worked out once per object, with the same float
+    // operations as before, so the choice stays bit for bit the same.
     struct Window {
-        float x, from, to;
+        float x;
+        float reach[3]; // how far the character walks by entry, middle and exit
+        float weight;   // 10 / (entry + 0.15)
         bool heart;
     };
     std::vector<Window> soon;
@@ -25,23 +29,26 @@ float DodgePlanner::ChooseTarget(float playerX, float reachY, float range, const
         if (f.y < reachY - bodyHeight) continue; // landed already
         const float from = TimeToReach(f, reachY);
         if (from > horizon) continue;
-        soon.push_back({f.x, from, TimeToReach(f, reachY - bodyHeight), f.heart});
+        const float to = TimeToReach(f, reachY - bodyHeight);
+        soon.push_back({f.x,
+                        {walkSpeed * from, walkSpeed * ((from + to) / 2), walkSpeed * to},
+                        10.0f / (from + 0.15f),
+                        f.heart});
     }
     if (soon.empty()) return playerX;
 
     auto cost = [&](float target) {
         const float distance = std::abs(target - playerX);
         const float dir = target < playerX ? -1.0f : 1.0f;
-        auto at = [&](float t) { return playerX + dir * std::min(distance, walkSpeed * t); };
         float c = distance * 0.05f + std::abs(target) * 0.02f; // stay put and central when free
         for (const Window& w : soon) {
             float gap = 1e9f;
-            for (float t : {w.from, (w.from + w.to) / 2, w.to})
-                gap = std::min(gap, std::abs(at(t) - w.x));
+            for (float reach : w.reach)
+                gap = std::min(gap, std::abs(playerX + dir * std::min(distance, reach) - w.x));
             if (w.heart) {
                 if (gap < heartReach) c -= 2.0f;
             } else if (gap < hitHalfWidth) {
-                c += 10.0f / (w.from + 0.15f) * (1.0f + (hitHalfWidth - gap));
+                c += w.weight * (1.0f + (hitHalfWidth - gap));
             }
         }
         return c;

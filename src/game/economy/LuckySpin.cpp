@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/Random.h"
+#include "engine/loop/Engine.h"
 #include "engine/routine/Wait.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
@@ -24,6 +26,8 @@ namespace {
 
 float Draw01() {
     if (LuckySpin::Random01) return LuckySpin::Random01();
+    // A seeded run must repeat itself, so it draws from the engine's seeded source.
+    if (const Engine* engine = Engine::Current(); engine && engine->options().hasSeed) return Random::value();
     static std::mt19937 rng{std::random_device{}()};
     return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
 }
