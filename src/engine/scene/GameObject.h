@@ -29,15 +29,28 @@ template <class T> T* As(Component* c) {
         std::ptrdiff_t offset = 0;
         bool isT = false;
     };
+    // Two places a class may sit in, so that two classes meeting in one place do not keep
+    // pushing each other out (each push is a full dynamic_cast).
     static thread_local Entry cache[64];
     const std::type_info* type = &typeid(*c);
-    Entry& e = cache[(reinterpret_cast<uintptr_t>(type) >> 4) & 63];
-    if (e.type != type) {
-        T* t = dynamic_cast<T*>(c);
-        e = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr};
-        return t;
+    const size_t slot =
+        static_cast<size_t>((reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);
+    Entry* e = &cache[slot];
+    if (e->type != type) {
+        Entry* other = &cache[slot ^ 1];
+        if (other->type == type) {
+            e = other;
+        } else {
+            T* t = dynamic_cast<T*>(c);
+            if (e->type && !other->type)
+                e = other;
+            else if (e->type)
+                *other = *e;
+            *e = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr};
+            return t;
+        }
     }
-    return e.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+    return e->isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e->offset) : nullptr;
 }
 } // namespace SceneDetail
 
