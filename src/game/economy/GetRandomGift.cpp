@@ -2,10 +2,15 @@
 
 #include <random>
 
+#include "engine/core/Random.h"
+#include "engine/loop/Engine.h"
 #include "game/core/EventDispatcher.h"
 #include "game/economy/RewardPopUp.h"
 
 int32_t GetRandomGift::DrawAmount() {
+    // A seeded run must repeat itself, as the wheel's draws do.
+    if (const Engine* engine = Engine::Current(); engine && engine->options().hasSeed)
+        return 50 * Random::Range(1, 10);
     static std::mt19937 rng{std::random_device{}()};
     return 50 * std::uniform_int_distribution<int32_t>(1, 9)(rng);
 }
