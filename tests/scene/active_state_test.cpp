@@ -9,6 +9,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
+#include "scene/five_objects.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -49,12 +50,10 @@ class ActiveStateTest : public EngineFixture {
     //      └─ d
     void SetUp() override {
         engine().Step();
-        for (const char* n : {"a", "b", "c", "d", "e"}) {
-            const std::string name = n;
-            GameObject* parent = name == "b" ? at("a") : name == "c" || name == "d" ? at("b") : nullptr;
-            objects[name] = GameObject::Create(name, parent);
-            objects[name]->AddComponent<Probe>();
-            watched.push_back(objects[name]);
+        objects = CreateFiveObjects();
+        for (auto& [name, obj] : objects) {
+            obj->AddComponent<Probe>();
+            watched.push_back(obj);
         }
         g_log = &log;
         g_watched = &watched;

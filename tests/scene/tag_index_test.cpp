@@ -8,6 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
+#include "scene/five_objects.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -40,11 +41,7 @@ class TagIndexTest : public EngineFixture {
     //             └─ d(Player)
     void SetUp() override {
         engine().Step();
-        for (const char* n : {"a", "b", "c", "d", "e"}) {
-            const std::string name = n;
-            GameObject* parent = name == "b" ? at("a") : name == "c" || name == "d" ? at("b") : nullptr;
-            objects[name] = GameObject::Create(name, parent);
-        }
+        objects = CreateFiveObjects();
         for (const char* n : {"a", "b", "e"})
             at(n)->tag("Enemy");
         at("d")->tag("Player");

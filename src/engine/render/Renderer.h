@@ -16,6 +16,11 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+namespace Blit {
+struct Target;
+struct Source;
+struct Box;
+} // namespace Blit
 
 struct WindowSettings {
     std::string title = "Game";
@@ -148,12 +153,14 @@ class Renderer {
     bool CoversTarget(float x0, float y0, float x1, float y1) const;
     // The part of [x0, x1) x [y0, y1) (render pixels) not cut by the target's edges or the clip.
     bool VisiblePart(float& x0, float& y0, float& x1, float& y1) const;
-    // `blended`: the draws blend onto transparent black and the colours are divided back out;
-    // otherwise they copy straight alpha and the target itself becomes the texture.
-    std::shared_ptr<Texture> Rasterise(int width, int height, const std::function<void()>& draw,
-                                       bool blended);
-    // The surface our blitter may write into: the offscreen one while the frame itself is drawn.
+    // The surface our blitter may write into while the frame itself is drawn: the offscreen one
+    // or a software window's own.
     SDL_Surface* BlitSurface() const;
+    // Hands `draw` the surface, the clip and the texture's pixels once SDL's queued draws have
+    // landed; false (nothing drawn) when the draw is SDL's to make.
+    bool DrawWithBlitter(
+        const Texture& texture, bool spans,
+        const std::function<void(const Blit::Target&, const Blit::Box&, const Blit::Source&)>& draw);
     // False when the blitter cannot take the draw (SDL's path then draws it).
     bool BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,
                     double angle, int flip, const Color& color);

@@ -359,8 +359,9 @@ Blit::Modulation ToModulation(const Color& c) {
 }
 } // namespace
 
-bool Renderer::BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,
-                          double angle, int flip, const Color& c) {
+bool Renderer::DrawWithBlitter(
+    const Texture& texture, bool spans,
+    const std::function<void(const Blit::Target&, const Blit::Box&, const Blit::Source&)>& draw) {
     SDL_Surface* out = BlitSurface();
     if (!out) return false;
     bool made = false;
@@ -370,26 +371,32 @@ bool Renderer::BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 c
     // SDL's queued draws land first.
     SDL_RenderFlush(renderer_);
     Blit::Target target{static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch};
-    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4};
-    Blit::Turn turn{
-        center.x, center.y, w, h, angle, (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0};
-    Blit::Turned(target, ClipBox(renderer_, out), source, {src.x, src.y, src.w, src.h}, turn,
-                 ToModulation(c));
+    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4,
+                        spans ? m->spans.data() : nullptr};
+    draw(target, ClipBox(renderer_, out), source);
     return true;
 }
 
+bool Renderer::BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,
+                          double angle, int flip, const Color& c) {
+    return DrawWithBlitter(
+        texture, false, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
+            Blit::Turn turn{center.x,
+                            center.y,
+                            w,
+                            h,
+                            angle,
+                            (flip & SDL_FLIP_HORIZONTAL) != 0,
+                            (flip & SDL_FLIP_VERTICAL) != 0};
+            Blit::Turned(target, clip, source, {src.x, src.y, src.w, src.h}, turn, ToModulation(c));
+        });
+}
+
 bool Renderer::BlitCopy(const Texture& texture, const SDL_Rect& src, int x, int y, const Color& c) {
-    SDL_Surface* out = BlitSurface();
-    if (!out) return false;
-    bool made = false;
-    const Scratch::Mirror* m = scratch_->MirrorOf(renderer_, texture, made);
-    if (made) ApplyClip();
-    if (!m) return false;
-    SDL_RenderFlush(renderer_);
-    Blit::Target target{static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch};
-    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4, m->spans.data()};
-    Blit::Copy(target, ClipBox(renderer_, out), source, {src.x, src.y, src.w, src.h}, x, y, ToModulation(c));
-    return true;
+    return DrawWithBlitter(
+        texture, true, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
+            Blit::Copy(target, clip, source, {src.x, src.y, src.w, src.h}, x, y, ToModulation(c));
+        });
 }
 
 std::shared_ptr<Texture> Renderer::CreateTexture(const PixelBuffer& pixels, std::string name,
@@ -480,11 +487,6 @@ std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface, std::stri
 }
 
 std::shared_ptr<Texture> Renderer::RenderToTexture(int width, int height, const std::function<void()>& draw) {
-    return Rasterise(width, height, draw, true);
-}
-
-std::shared_ptr<Texture> Renderer::Rasterise(int width, int height, const std::function<void()>& draw,
-                                             bool blended) {
     if (!canTarget_ || !renderer_ || rasterising_ || width <= 0 || height <= 0 || width > maxTexture_ ||
         height > maxTexture_)
         return nullptr;
@@ -512,8 +514,7 @@ std::shared_ptr<Texture> Renderer::Rasterise(int width, int height, const std::f
     draw();
     // Blending onto transparent black leaves colours multiplied by their alpha; dividing it
     // back out gives the straight alpha every other texture has.
-    SDL_Surface* pixels =
-        blended ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     bool read = pixels && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
                                                pixels->pitch) == 0;
     rasterising_ = false;
@@ -525,15 +526,8 @@ std::shared_ptr<Texture> Renderer::Rasterise(int width, int height, const std::f
     SDL_SetRenderTarget(renderer_, previous);
     ApplyClip();
     std::shared_ptr<Texture> out;
-    if (!blended) {
-        // Copied draws leave straight alpha already: the target itself is the texture, without
-        // a read-back, a second upload or an analysis nobody asks of a raster.
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        return std::make_shared<Texture>(t, width, height, Vector2{float(width), float(height)}, "raster",
-                                         alive_, false, false);
-    }
     SDL_DestroyTexture(t);
-    if (read && blended) {
+    if (read) {
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
             for (int x = 0; x < width; ++x) {
