@@ -2,11 +2,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "engine/platform/ComposeTable.h"
 #include "engine/render/RendererChoice.h"
 
 TEST(GlProbeApart, TheChildsAnswerDecidesAsAnInProcessProbeWould) {
@@ -66,4 +68,46 @@ TEST(GlProbeApart, AGpuIsSeenByItsDeviceNodeAndWithoutOneNothingIsProbed) {
     RendererDecision d = ChooseRenderer(RendererChoice::NoGpu, "");
     EXPECT_TRUE(d.software);
     EXPECT_NE(d.reason.find("no GPU device"), std::string::npos) << d.reason;
+}
+
+// The empty compose table stands in only while the video starts: a player's own table is kept,
+// and nothing started later (a browser opened from the game) inherits the stand-in.
+TEST(ComposeTableSkip, StandsInOnlyWhileAliveAndNeverOverAPlayersTable) {
+    const char* before = std::getenv("XCOMPOSEFILE");
+    const std::string saved = before ? before : "";
+    struct Case {
+        const char* name;
+        const char* players; // null: none set
+        const char* during;
+        bool active;
+    };
+    const Case cases[] = {
+        {"none set", nullptr, "/dev/null", true},
+        {"the player's own", "/home/player/.XCompose", "/home/player/.XCompose", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.players)
+            ::setenv("XCOMPOSEFILE", c.players, 1);
+        else
+            ::unsetenv("XCOMPOSEFILE");
+        {
+            ComposeTableSkip skip;
+            EXPECT_EQ(skip.active(), c.active);
+            const char* now = std::getenv("XCOMPOSEFILE");
+            ASSERT_NE(now, nullptr);
+            EXPECT_STREQ(now, c.during);
+        }
+        const char* after = std::getenv("XCOMPOSEFILE");
+        if (c.players) {
+            ASSERT_NE(after, nullptr);
+            EXPECT_STREQ(after, c.players);
+        } else {
+            EXPECT_EQ(after, nullptr);
+        }
+    }
+    if (before)
+        ::setenv("XCOMPOSEFILE", saved.c_str(), 1);
+    else
+        ::unsetenv("XCOMPOSEFILE");
 }

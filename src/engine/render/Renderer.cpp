@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/platform/ComposeTable.h"
 #include "engine/render/Png.h"
 #include "engine/render/RendererScratch.h"
 #include "engine/resources/Resources.h"
@@ -28,6 +29,8 @@ Renderer::~Renderer() {
 }
 
 std::unique_ptr<Renderer> Renderer::OpenWindow(const WindowSettings& settings) {
+    // Over the video start and the window's creation, where SDL opens its input method.
+    ComposeTableSkip noCompose;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("Renderer: cannot start video: " + SdlError());
         return nullptr;
