@@ -5,40 +5,56 @@
 
 #include <algorithm>
 #include <fstream>
+#include <system_error>
 
 #include "engine/core/Log.h"
 
 namespace {
 constexpr size_t kMaxOpenFonts = 40;
-
-std::shared_ptr<std::vector<char>> ReadFont(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        Log::Error("FontLibrary: cannot read font \"" + path + "\"");
-        return nullptr;
-    }
-    auto data =
-        std::make_shared<std::vector<char>>(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
-    in.seekg(0);
-    if (!in.read(data->data(), static_cast<std::streamsize>(data->size()))) data->clear();
-    if (data->empty()) {
-        Log::Error("FontLibrary: empty font file \"" + path + "\"");
-        return nullptr;
-    }
-    return data;
-}
 } // namespace
 
-FontLibrary::FontLibrary(FontFiles files) {
+FontLibrary::FileRead FontLibrary::ReadFont(const std::string& path) {
+    try {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (!in) return {nullptr, "FontLibrary: cannot read font \"" + path + "\""};
+        auto data =
+            std::make_shared<std::vector<char>>(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+        in.seekg(0);
+        if (!in.read(data->data(), static_cast<std::streamsize>(data->size()))) data->clear();
+        if (data->empty()) return {nullptr, "FontLibrary: empty font file \"" + path + "\""};
+        return {std::move(data), {}};
+    } catch (const std::exception& e) {
+        return {nullptr, "FontLibrary: cannot read font \"" + path + "\": " + e.what()};
+    }
+}
+
+FontLibrary::FontLibrary(FontFiles files) : files_(std::move(files)) {
     if (TTF_Init() != 0) {
         Log::Error(std::string("FontLibrary: cannot start SDL_ttf: ") + TTF_GetError());
+        settled_ = true;
         return;
     }
     ttfStarted_ = true;
-    FaceData regular{ReadFont(files.regular), 0, false};
-    FaceData bold{files.bold.empty() ? nullptr : ReadFont(files.bold), 0, false};
-    FaceData fallback{files.fallback.empty() ? nullptr : ReadFont(files.fallback), files.fallbackIndex,
-                      false};
+    auto read = [regular = files_.regular, bold = files_.bold, fallback = files_.fallback] {
+        return std::array<FileRead, 3>{ReadFont(regular), bold.empty() ? FileRead{} : ReadFont(bold),
+                                       fallback.empty() ? FileRead{} : ReadFont(fallback)};
+    };
+    try {
+        reading_ = std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+        reading_ = std::async(std::launch::deferred, read); // no thread to be had: read on first use
+    }
+}
+
+void FontLibrary::Settle() const {
+    if (settled_) return;
+    settled_ = true;
+    std::array<FileRead, 3> read = reading_.get();
+    for (const FileRead& f : read)
+        if (!f.error.empty()) Log::Error(f.error);
+    FaceData regular{read[0].data, 0, false};
+    FaceData bold{read[1].data, 0, false};
+    FaceData fallback{read[2].data, files_.fallbackIndex, false};
     // Probe that each file really opens as a font before relying on it.
     auto usable = [&](FaceData& f, const std::string& path) {
         if (!f.data) return false;
@@ -51,8 +67,8 @@ FontLibrary::FontLibrary(FontFiles files) {
         TTF_CloseFont(font);
         return true;
     };
-    bool haveRegular = usable(regular, files.regular), haveBold = usable(bold, files.bold);
-    hasFallback_ = usable(fallback, files.fallback);
+    bool haveRegular = usable(regular, files_.regular), haveBold = usable(bold, files_.bold);
+    hasFallback_ = usable(fallback, files_.fallback);
     if (!haveRegular && hasFallback_) regular = fallback, haveRegular = true, hasFallback_ = false;
     if (!haveRegular) {
         Log::Error("FontLibrary: no font available, text will not be drawn");
@@ -104,6 +120,7 @@ bool FontLibrary::Provides(int which, char32_t cp) const {
 }
 
 FontFace FontLibrary::FaceFor(char32_t cp, bool bold) const {
+    Settle();
     if (hasFallback_ && !Provides(0, cp) && Provides(1, cp))
         return bold ? FontFace::FallbackBold : FontFace::Fallback;
     return bold ? FontFace::Bold : FontFace::Regular;

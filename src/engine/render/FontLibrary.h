@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <future>
 #include <list>
 #include <memory>
 #include <string>
@@ -30,6 +32,9 @@ struct FontFiles {
 // Font files read once into memory and opened per pixel size on demand (a bounded number
 // stay open). A missing bold file is replaced by synthetic bold, a missing main font by the
 // fallback and vice versa; each missing file logs one error.
+// The files (some 7 MB with the fallback) are read on a thread of their own from construction;
+// the first call that needs a font waits for them, so a launch does not wait for the reading
+// before its first text.
 class FontLibrary {
   public:
     static constexpr int kMinSize = 1, kMaxSize = 512;
@@ -42,7 +47,10 @@ class FontLibrary {
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    bool IsReady() const { return faces_[0].data != nullptr; } // some font is usable
+    bool IsReady() const { // some font is usable
+        Settle();
+        return faces_[0].data != nullptr;
+    }
 
     // The face that draws `cp`: the main font when it has the glyph, else the fallback when
     // that has it, else the main font (which shows its missing-glyph box).
@@ -69,13 +77,24 @@ class FontLibrary {
         TTF_Font* font;
         std::list<int>::iterator lru;
     };
-    TTF_Font* OpenFont(const FaceData& face, int size);
+    struct FileRead {
+        std::shared_ptr<std::vector<char>> data;
+        std::string error; // logged on the main thread once settled
+    };
+    static TTF_Font* OpenFont(const FaceData& face, int size);
     bool Provides(int which, char32_t cp) const;
+    static FileRead ReadFont(const std::string& path);
+    // Waits for the files and sets the faces up; once, on the first call that needs a font.
+    void Settle() const;
 
-    FaceData faces_[4];
-    bool hasFallback_ = false;
+    FontFiles files_;
     bool ttfStarted_ = false;
-    TTF_Font* probe_[2] = {nullptr, nullptr};                     // main and fallback, for glyph look-ups
+    mutable std::future<std::array<FileRead, 3>> reading_; // regular, bold, fallback
+    mutable bool settled_ = false;
+    // Set once by Settle.
+    mutable FaceData faces_[4];
+    mutable bool hasFallback_ = false;
+    mutable TTF_Font* probe_[2] = {nullptr, nullptr};             // main and fallback, for glyph look-ups
     mutable std::unordered_map<char32_t, std::uint8_t> provided_; // bit 0 main, bit 1 fallback
     std::unordered_map<int, Open> open_;                          // key: face * 1024 + size
     std::list<int> lru_;
