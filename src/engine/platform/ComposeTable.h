@@ -4,8 +4,9 @@
 // thousands of lines parsed a character at a time, some 20 ms of a launch, when the video starts
 // and SDL opens its input method. The game takes no typed text, so the table is never used; key
 // presses do not go through it. A table the player named in XCOMPOSEFILE is left alone.
-// The variable is set and removed on the main thread before the game starts any thread of its
-// own, and is gone again before anything could hand it on to a child process.
+// The variable is set and removed on the main thread while the window opens, when no other
+// thread of the game reads the environment, and is gone again before anything could hand it on
+// to a child process (a browser opened from the game).
 class ComposeTableSkip {
   public:
     ComposeTableSkip();

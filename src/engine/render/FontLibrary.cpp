@@ -49,7 +49,12 @@ FontLibrary::FontLibrary(FontFiles files) : files_(std::move(files)) {
 void FontLibrary::Settle() const {
     if (settled_) return;
     settled_ = true;
-    std::array<FileRead, 3> read = reading_.get();
+    std::array<FileRead, 3> read;
+    try {
+        read = reading_.get();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("FontLibrary: cannot read the fonts: ") + e.what());
+    }
     for (const FileRead& f : read)
         if (!f.error.empty()) Log::Error(f.error);
     FaceData regular{read[0].data, 0, false};
