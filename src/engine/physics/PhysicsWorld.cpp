@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -92,7 +91,10 @@ struct PhysicsWorldImpl : b2ContactListener {
     std::vector<Collider2D*> colliders;
     bool attachDirty = false;
     std::vector<Began> began;
-    std::set<FixturePair> quietOverlaps; // touching pairs without a dynamic body, as of the last step
+    // Touching pairs without a dynamic body as of the last step, sorted; `overlapScratch` is the
+    // next step's list, kept to reuse its storage.
+    std::vector<FixturePair> quietOverlaps, overlapScratch;
+    BoxQuery query;
     int64_t steps = 0;
 
     explicit PhysicsWorldImpl(PhysicsWorld* o) : owner(o) {
@@ -168,11 +170,14 @@ struct PhysicsWorldImpl : b2ContactListener {
         attachDirty = true;
     }
 
-    // The nearest registered body on the collider's object or above it.
+    // The nearest registered body on the collider's object or above it. Asked of every collider
+    // whenever bodies come or go, so it walks the components in place instead of listing them.
     Rigidbody2D* BodyFor(Collider2D& c) {
         for (Transform* t = &c.transform(); t; t = t->parent())
-            for (auto* rb : t->gameObject().GetComponents<Rigidbody2D>())
-                if (rb->world_ == owner && rb->body_) return rb;
+            for (const auto& comp : t->gameObject().components()) {
+                auto* rb = SceneDetail::As<Rigidbody2D>(comp.get());
+                if (rb && !rb->IsDestroying() && rb->world_ == owner && rb->body_) return rb;
+            }
         return nullptr;
     }
 
@@ -355,8 +360,8 @@ struct PhysicsWorldImpl : b2ContactListener {
 
     // Box2D only makes contacts where a dynamic body takes part; find the other trigger pairs.
     void FindQuietOverlaps() {
-        std::set<FixturePair> now;
-        BoxQuery query;
+        std::vector<FixturePair>& now = overlapScratch;
+        now.clear();
         for (Rigidbody2D* rb : bodies) {
             b2Body* body = rb->body_;
             if (body->GetType() != b2_kinematicBody || !body->IsEnabled()) continue;
@@ -371,13 +376,16 @@ struct PhysicsWorldImpl : b2ContactListener {
                     if (!(ff.maskBits & gf.categoryBits) || !(gf.maskBits & ff.categoryBits)) continue;
                     if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
                                       other->GetTransform()))
-                        now.insert(Ordered(f, g));
+                        now.push_back(Ordered(f, g));
                 }
             }
         }
+        std::sort(now.begin(), now.end());
+        now.erase(std::unique(now.begin(), now.end()), now.end());
         for (const FixturePair& p : now)
-            if (!quietOverlaps.count(p)) Queue(ColliderOf(p.first), ColliderOf(p.second));
-        quietOverlaps = std::move(now);
+            if (!std::binary_search(quietOverlaps.begin(), quietOverlaps.end(), p))
+                Queue(ColliderOf(p.first), ColliderOf(p.second));
+        quietOverlaps.swap(now);
     }
 
     // --- delivery

@@ -82,11 +82,18 @@ class ObjectPool : public Component, public SingleInstance<ObjectPool> {
     struct Spawned {
         Ref<GameObject> obj;
         Prefab* prefab;
+        size_t slot; // its place in spawnedByPrefab[prefab]
     };
+    struct SpawnedCopy {
+        uint64_t id;
+        Ref<GameObject> obj;
+    };
+    using SpawnedMap = std::map<uint64_t, Spawned>;
 
     GameObject* TakePooled(Prefab& prefab);
     GameObject* MakeInactiveCopy(Prefab& prefab, Transform* parent);
     void Track(GameObject* obj, Prefab* prefab);
+    SpawnedMap::iterator Untrack(SpawnedMap::iterator it);
     void CollectSpawned(Prefab* prefab, std::vector<GameObject*>& out);
     Routine RemoveAfterDelay(std::string name);
 
@@ -95,7 +102,10 @@ class ObjectPool : public Component, public SingleInstance<ObjectPool> {
 
     std::unordered_map<Prefab*, std::deque<Ref<GameObject>>> pooledObjects;
     // Keyed by instance id: ids are never reused, unlike the addresses of destroyed objects.
-    std::map<uint64_t, Spawned> spawnedObjects;
+    SpawnedMap spawnedObjects;
+    // The same copies by prefab, in no particular order, so that counting one prefab's copies
+    // (every frame, for some callers) walks only those.
+    std::unordered_map<Prefab*, std::vector<SpawnedCopy>> spawnedByPrefab;
     size_t purgeAt = 64;
     bool startupPoolsCreated = false;
 };
