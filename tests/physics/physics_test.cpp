@@ -119,6 +119,37 @@ TEST_F(PhysicsTest, EveryMovingBodyTypeMeetsEveryTargetType) {
     }
 }
 
+TEST_F(PhysicsTest, KinematicTriggersMeetTheSameNonDynamicOnesHoweverManyBodiesThereAre) {
+    // Pairs without a dynamic body are found among few bodies directly, among many through the
+    // broadphase: the same pairs either way.
+    for (int crowd : {0, 80}) {
+        SCOPED_TRACE(testing::Message() << crowd << " bodies standing by");
+        std::vector<GameObject*> made;
+        for (int i = 0; i < crowd; ++i) // far below and apart, out of everyone's way
+            made.push_back(MakeBox("Crowd", {static_cast<float>(i) * 2, -50}, {1, 1},
+                                   i % 2 ? Body::Kinematic : Body::None)
+                               .obj);
+        Thing player = MakeBox("Player", {-3, 0}, {1, 1}, Body::Kinematic);
+        player.rb->velocity({6, 0});
+        Thing ground = MakeBox("Ground", {0, 0}, {1, 1}, Body::None);
+        Thing off = MakeBox("Off", {1.5f, 0}, {1, 1}, Body::Kinematic);
+        off.rb->simulated(false);
+        Thing heart = MakeBox("BuffHeart", {3, 0}, {1, 1}, Body::Kinematic);
+
+        engine().StepSeconds(1.5);
+        EXPECT_GT(Pos(player.obj).x, 5.0f);
+        EXPECT_EQ(player.probe->hits, (std::vector<std::string>{"Ground", "BuffHeart"}));
+        EXPECT_EQ(ground.probe->hits, std::vector<std::string>{"Player"});
+        EXPECT_EQ(heart.probe->hits, std::vector<std::string>{"Player"});
+        EXPECT_TRUE(off.probe->hits.empty());
+        for (GameObject* obj : {player.obj, ground.obj, off.obj, heart.obj})
+            made.push_back(obj);
+        for (GameObject* obj : made)
+            Destroy(obj);
+        engine().Step();
+    }
+}
+
 TEST_F(PhysicsTest, KinematicBodyMovesByItsVelocityOnly) {
     Thing k = MakeBox("Player", {1, 2}, {1, 1}, Body::Kinematic);
     k.rb->velocity({3, -1}); // set before the body exists: taken at creation

@@ -95,6 +95,7 @@ struct PhysicsWorldImpl : b2ContactListener {
     // next step's list, kept to reuse its storage.
     std::vector<FixturePair> quietOverlaps, overlapScratch;
     BoxQuery query;
+    std::vector<b2Body*> quietBodies; // enabled kinematic and static bodies, scratch of one step
     int64_t steps = 0;
 
     explicit PhysicsWorldImpl(PhysicsWorld* o) : owner(o) {
@@ -358,26 +359,51 @@ struct PhysicsWorldImpl : b2ContactListener {
             c->syncedVersion_ = c->transform().version();
     }
 
+    // The fat box the broadphase keeps for a fixture's first child, which is what a tree query
+    // tests. GetAABB hands out the first member of the fixture's proxy record.
+    const b2AABB& FatBox(const b2Fixture* f) const {
+        const auto* proxy = reinterpret_cast<const b2FixtureProxy*>(&f->GetAABB(0));
+        return world.GetContactManager().m_broadPhase.GetFatAABB(proxy->proxyId);
+    }
+
+    // The pair of `f` (on the kinematic `body`) with `g`, when they are a touching trigger pair
+    // that Box2D leaves to us.
+    static void QuietPair(b2Fixture* f, b2Body* body, b2Fixture* g, std::vector<FixturePair>& now) {
+        b2Body* other = g->GetBody();
+        if (other == body || other->GetType() == b2_dynamicBody || !other->IsEnabled()) return;
+        if (!f->IsSensor() && !g->IsSensor()) return;
+        const b2Filter &ff = f->GetFilterData(), &gf = g->GetFilterData();
+        if (!(ff.maskBits & gf.categoryBits) || !(gf.maskBits & ff.categoryBits)) return;
+        if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(), other->GetTransform()))
+            now.push_back(Ordered(f, g));
+    }
+
     // Box2D only makes contacts where a dynamic body takes part; find the other trigger pairs.
+    // Only non-dynamic bodies take part in them: while those are few, they are matched against
+    // each other by the broadphase's own boxes instead of querying a tree full of falling objects.
     void FindQuietOverlaps() {
+        constexpr size_t kFewQuietBodies = 64;
         std::vector<FixturePair>& now = overlapScratch;
         now.clear();
+        quietBodies.clear();
+        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+            if (b->GetType() != b2_dynamicBody && b->IsEnabled()) quietBodies.push_back(b);
+        const bool direct = quietBodies.size() <= kFewQuietBodies;
         for (Rigidbody2D* rb : bodies) {
             b2Body* body = rb->body_;
             if (body->GetType() != b2_kinematicBody || !body->IsEnabled()) continue;
             for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-                query.found.clear();
-                world.QueryAABB(&query, f->GetAABB(0));
-                for (b2Fixture* g : query.found) {
-                    b2Body* other = g->GetBody();
-                    if (other == body || other->GetType() == b2_dynamicBody || !other->IsEnabled()) continue;
-                    if (!f->IsSensor() && !g->IsSensor()) continue;
-                    const b2Filter &ff = f->GetFilterData(), &gf = g->GetFilterData();
-                    if (!(ff.maskBits & gf.categoryBits) || !(gf.maskBits & ff.categoryBits)) continue;
-                    if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
-                                      other->GetTransform()))
-                        now.push_back(Ordered(f, g));
+                const b2AABB& box = f->GetAABB(0);
+                if (direct) {
+                    for (b2Body* other : quietBodies)
+                        for (b2Fixture* g = other->GetFixtureList(); g; g = g->GetNext())
+                            if (b2TestOverlap(FatBox(g), box)) QuietPair(f, body, g, now);
+                    continue;
                 }
+                query.found.clear();
+                world.QueryAABB(&query, box);
+                for (b2Fixture* g : query.found)
+                    QuietPair(f, body, g, now);
             }
         }
         std::sort(now.begin(), now.end());

@@ -142,14 +142,9 @@ void ParticleSystem::SetParticles(std::span<const Particle> in) {
 void ParticleSystem::LateUpdate() {
     float dt = main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     Step(dt * std::max(0.0f, main.simulationSpeed));
-    // A world-space box depends on the particles alone, so it can wait for the draw (headless runs
-    // never ask); a local one maps through the transform as it stands now.
-    if (main.simulationSpace == ParticleSystemSimulationSpace::World) {
-        boundsStale_ = true;
-    } else {
-        boundsStale_ = false;
-        RefreshBounds();
-    }
+    // Measured when the draw asks (headless runs never do), from the particles and the transform
+    // as they are drawn.
+    boundsStale_ = true;
 }
 
 Rect ParticleSystem::bounds() const {

@@ -151,7 +151,7 @@ class ParticleSystem : public Renderer2D {
     std::minstd_rand rng_;
     bool seeded_ = false;
     Rect bounds_{};
-    mutable bool boundsStale_ = false; // a world-space box is measured when someone asks for it
+    mutable bool boundsStale_ = false; // the box is measured when someone asks for it
     EmitFrame frame_;
     ImageRef image_;
     std::vector<ImageRef> frameImages_;
