@@ -119,30 +119,31 @@ TEST_F(PhysicsTest, EveryMovingBodyTypeMeetsEveryTargetType) {
     }
 }
 
-TEST_F(PhysicsTest, KinematicTriggersMeetTheSameNonDynamicOnesHoweverManyBodiesThereAre) {
-    // Pairs without a dynamic body are found among few bodies directly, among many through the
-    // broadphase: the same pairs either way.
+TEST_F(PhysicsTest, KinematicTriggersMeetNonDynamicOnesNarrowOrWideAmongMany) {
+    // Pairs without a dynamic body are matched by their boxes along x: narrow ones, a wide one,
+    // and a crowd beside the path that overlaps it along x only.
     for (int crowd : {0, 80}) {
         SCOPED_TRACE(testing::Message() << crowd << " bodies standing by");
         std::vector<GameObject*> made;
         for (int i = 0; i < crowd; ++i) // far below and apart, out of everyone's way
-            made.push_back(MakeBox("Crowd", {static_cast<float>(i) * 2, -50}, {1, 1},
+            made.push_back(MakeBox("Crowd", {static_cast<float>(i) * 0.5f - 20, -50}, {0.4f, 1},
                                    i % 2 ? Body::Kinematic : Body::None)
                                .obj);
         Thing player = MakeBox("Player", {-3, 0}, {1, 1}, Body::Kinematic);
         player.rb->velocity({6, 0});
-        Thing ground = MakeBox("Ground", {0, 0}, {1, 1}, Body::None);
-        Thing off = MakeBox("Off", {1.5f, 0}, {1, 1}, Body::Kinematic);
+        Thing post = MakeBox("Post", {-1, 0}, {1, 1}, Body::None);
+        Thing off = MakeBox("Off", {0.5f, 0}, {1, 1}, Body::Kinematic);
         off.rb->simulated(false);
-        Thing heart = MakeBox("BuffHeart", {3, 0}, {1, 1}, Body::Kinematic);
+        Thing heart = MakeBox("BuffHeart", {2, 0}, {1, 1}, Body::Kinematic);
+        Thing ground = MakeBox("Ground", {9, 0}, {10, 1}, Body::None);
 
         engine().StepSeconds(1.5);
         EXPECT_GT(Pos(player.obj).x, 5.0f);
-        EXPECT_EQ(player.probe->hits, (std::vector<std::string>{"Ground", "BuffHeart"}));
-        EXPECT_EQ(ground.probe->hits, std::vector<std::string>{"Player"});
-        EXPECT_EQ(heart.probe->hits, std::vector<std::string>{"Player"});
+        EXPECT_EQ(player.probe->hits, (std::vector<std::string>{"Post", "BuffHeart", "Ground"}));
+        for (Thing* t : {&post, &heart, &ground})
+            EXPECT_EQ(t->probe->hits, std::vector<std::string>{"Player"}) << t->obj->tag();
         EXPECT_TRUE(off.probe->hits.empty());
-        for (GameObject* obj : {player.obj, ground.obj, off.obj, heart.obj})
+        for (GameObject* obj : {player.obj, post.obj, off.obj, heart.obj, ground.obj})
             made.push_back(obj);
         for (GameObject* obj : made)
             Destroy(obj);

@@ -69,14 +69,6 @@ FixturePair Ordered(b2Fixture* a, b2Fixture* b) {
     return a < b ? FixturePair{a, b} : FixturePair{b, a};
 }
 
-// Fixtures whose fat boxes overlap the query box.
-struct BoxQuery : b2QueryCallback {
-    std::vector<b2Fixture*> found;
-    bool ReportFixture(b2Fixture* f) override {
-        found.push_back(f);
-        return true;
-    }
-};
 } // namespace
 
 struct PhysicsWorldImpl : b2ContactListener {
@@ -94,8 +86,14 @@ struct PhysicsWorldImpl : b2ContactListener {
     // Touching pairs without a dynamic body as of the last step, sorted; `overlapScratch` is the
     // next step's list, kept to reuse its storage.
     std::vector<FixturePair> quietOverlaps, overlapScratch;
-    BoxQuery query;
-    std::vector<b2Body*> quietBodies; // enabled kinematic and static bodies, scratch of one step
+    // Fixtures of enabled kinematic and static bodies with their fat boxes, scratch of one step:
+    // the narrow ones sorted by their left edge, the wide ones (the ground) apart.
+    struct QuietBox {
+        const b2AABB* fat;
+        b2Fixture* fixture;
+    };
+    static constexpr float kNarrowWidth = 4;
+    std::vector<QuietBox> quietNarrow, quietWide;
     int64_t steps = 0;
 
     explicit PhysicsWorldImpl(PhysicsWorld* o) : owner(o) {
@@ -379,31 +377,45 @@ struct PhysicsWorldImpl : b2ContactListener {
     }
 
     // Box2D only makes contacts where a dynamic body takes part; find the other trigger pairs.
-    // Only non-dynamic bodies take part in them: while those are few, they are matched against
-    // each other by the broadphase's own boxes instead of querying a tree full of falling objects.
+    // Only kinematic and static bodies take part in them, so those are matched against each other
+    // by the broadphase's own fat boxes (what a tree query tests), sorted along x, instead of
+    // querying a tree full of falling objects.
     void FindQuietOverlaps() {
-        constexpr size_t kFewQuietBodies = 64;
         std::vector<FixturePair>& now = overlapScratch;
         now.clear();
-        quietBodies.clear();
-        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
-            if (b->GetType() != b2_dynamicBody && b->IsEnabled()) quietBodies.push_back(b);
-        const bool direct = quietBodies.size() <= kFewQuietBodies;
+        quietNarrow.clear();
+        quietWide.clear();
+        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+            if (b->GetType() == b2_dynamicBody || !b->IsEnabled()) continue;
+            for (b2Fixture* g = b->GetFixtureList(); g; g = g->GetNext()) {
+                const b2AABB& fat = FatBox(g);
+                bool wide = fat.upperBound.x - fat.lowerBound.x > kNarrowWidth;
+                (wide ? quietWide : quietNarrow).push_back({&fat, g});
+            }
+        }
+        auto byLeft = [](const QuietBox& a, const QuietBox& b) {
+            return a.fat->lowerBound.x < b.fat->lowerBound.x;
+        };
+        std::sort(quietNarrow.begin(), quietNarrow.end(), byLeft);
+        auto test = [&](b2Fixture* f, b2Body* body, const b2AABB& box, const QuietBox& q) {
+            if (b2TestOverlap(*q.fat, box)) QuietPair(f, body, q.fixture, now);
+        };
         for (Rigidbody2D* rb : bodies) {
             b2Body* body = rb->body_;
             if (body->GetType() != b2_kinematicBody || !body->IsEnabled()) continue;
             for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
                 const b2AABB& box = f->GetAABB(0);
-                if (direct) {
-                    for (b2Body* other : quietBodies)
-                        for (b2Fixture* g = other->GetFixtureList(); g; g = g->GetNext())
-                            if (b2TestOverlap(FatBox(g), box)) QuietPair(f, body, g, now);
-                    continue;
-                }
-                query.found.clear();
-                world.QueryAABB(&query, box);
-                for (b2Fixture* g : query.found)
-                    QuietPair(f, body, g, now);
+                // A narrow box that reaches this one starts at most kNarrowWidth to its left (twice
+                // that, so that rounding never loses one).
+                b2AABB reach;
+                reach.lowerBound = {box.lowerBound.x - 2 * kNarrowWidth, 0};
+                reach.upperBound = {box.upperBound.x, 0};
+                auto first = std::lower_bound(quietNarrow.begin(), quietNarrow.end(),
+                                              QuietBox{&reach, nullptr}, byLeft);
+                for (auto q = first; q != quietNarrow.end() && q->fat->lowerBound.x <= box.upperBound.x; ++q)
+                    test(f, body, box, *q);
+                for (const QuietBox& q : quietWide)
+                    test(f, body, box, q);
             }
         }
         std::sort(now.begin(), now.end());
