@@ -151,6 +151,36 @@ TEST_F(PhysicsTest, KinematicTriggersMeetNonDynamicOnesNarrowOrWideAmongMany) {
     }
 }
 
+TEST_F(PhysicsTest, CollidersRideTheNearestBodyAsBodiesComeAndGo) {
+    GameObject* top = GameObject::Create("Top");
+    GameObject* mid = GameObject::Create("Mid", top);
+    GameObject* own = GameObject::Create("Own", mid);
+    auto* midBody = mid->AddComponent<Rigidbody2D>();
+    auto* first = own->AddComponent<Rigidbody2D>(); // first on the object, off for now
+    first->enabled(false);
+    auto* second = own->AddComponent<Rigidbody2D>();
+    auto* box = own->AddComponent<BoxCollider2D>();
+    for (auto* rb : {midBody, first, second})
+        rb->gravityScale(0);
+    auto ridesAfterAStep = [&] {
+        engine().StepFrames(2); // at least one physics step
+        return box->attachedRigidbody();
+    };
+    EXPECT_EQ(ridesAfterAStep(), second);
+    top->AddComponent<Rigidbody2D>()->gravityScale(0); // farther up: changes nothing
+    EXPECT_EQ(ridesAfterAStep(), second);
+    first->enabled(true); // earlier on the same object wins
+    EXPECT_EQ(ridesAfterAStep(), first);
+    first->enabled(false);
+    EXPECT_EQ(ridesAfterAStep(), second);
+    Destroy(second);
+    EXPECT_EQ(ridesAfterAStep(), midBody);
+    midBody->enabled(false);
+    EXPECT_EQ(ridesAfterAStep(), top->GetComponent<Rigidbody2D>());
+    first->enabled(true);
+    EXPECT_EQ(ridesAfterAStep(), first);
+}
+
 TEST_F(PhysicsTest, KinematicBodyMovesByItsVelocityOnly) {
     Thing k = MakeBox("Player", {1, 2}, {1, 1}, Body::Kinematic);
     k.rb->velocity({3, -1}); // set before the body exists: taken at creation

@@ -148,17 +148,35 @@ struct PhysicsWorldImpl : b2ContactListener {
         rb.ApplyMass();
         rb.syncedVersion_ = rb.transform().version();
         attachDirty = true;
+        MarkAttachStale(rb.transform());
+    }
+
+    // A new body can only be the nearest one for colliders on its object and below it.
+    static void MarkAttachStale(Transform& t) {
+        for (const auto& comp : t.gameObject().components())
+            if (auto* c = SceneDetail::As<Collider2D>(comp.get())) c->attachStale_ = true;
+        for (Transform* child : t.children())
+            MarkAttachStale(*child);
+    }
+
+    // True when the collider's body is still the one BodyFor would pick, without asking: it rides
+    // a live body on its own object, and no body was made on that object or above it since.
+    static bool StillRidesOwnBody(const Collider2D& c) {
+        const Rigidbody2D* rb = c.attached_;
+        return c.fixture_ && rb && !c.attachStale_ && &rb->gameObject() == &c.gameObject() &&
+               !rb->IsDestroying();
     }
 
     void RemoveBody(Rigidbody2D& rb) {
         std::erase(bodies, &rb);
         if (rb.body_) {
-            for (Collider2D* c : colliders)
-                if (c->attached_ == &rb) {
-                    c->fixture_ = nullptr; // goes with the body
-                    c->attached_ = nullptr;
-                    ++c->generation_;
-                }
+            // The colliders riding this body are exactly those whose fixtures it holds.
+            for (b2Fixture* f = rb.body_->GetFixtureList(); f; f = f->GetNext()) {
+                Collider2D* c = ColliderOf(f);
+                c->fixture_ = nullptr; // goes with the body
+                c->attached_ = nullptr;
+                ++c->generation_;
+            }
             DestroyBody(rb.body_);
             rb.body_ = nullptr;
         }
@@ -169,8 +187,8 @@ struct PhysicsWorldImpl : b2ContactListener {
         attachDirty = true;
     }
 
-    // The nearest registered body on the collider's object or above it. Asked of every collider
-    // whenever bodies come or go, so it walks the components in place instead of listing them.
+    // The nearest registered body on the collider's object or above it. Walks the components in
+    // place instead of listing them: it is asked of many colliders whenever bodies come or go.
     Rigidbody2D* BodyFor(Collider2D& c) {
         for (Transform* t = &c.transform(); t; t = t->parent())
             for (const auto& comp : t->gameObject().components()) {
@@ -272,6 +290,8 @@ struct PhysicsWorldImpl : b2ContactListener {
         if (attachDirty) {
             attachDirty = false;
             for (Collider2D* c : colliders) {
+                if (StillRidesOwnBody(*c)) continue;
+                c->attachStale_ = false;
                 Rigidbody2D* want = BodyFor(*c);
                 if (c->fixture_ && c->attached_ == want) continue;
                 DetachCollider(*c);
