@@ -177,13 +177,17 @@ void ParticleSystem::Step(float dt) {
     float keep =
         limitVelocityOverLifetime.enabled ? std::max(0.0f, 1 - limitVelocityOverLifetime.drag * dt) : 1;
     const Vector3 pull(g * dt);
+    // Without gravity or drag the velocities stay as they are (births already added the zero pull).
+    const bool steady = g == Vector2{} && keep == 1;
     // One pass that moves the living and closes up over the dead, keeping their order.
     size_t kept = 0;
     for (size_t i = 0, n = particles_.size(); i < n; ++i) {
         Particle& p = particles_[i];
         p.remainingLifetime -= dt;
-        p.velocity += pull;
-        p.velocity = p.velocity * keep;
+        if (!steady) {
+            p.velocity += pull;
+            p.velocity = p.velocity * keep;
+        }
         p.position += p.velocity * dt;
         p.rotation += p.angularVelocity * dt;
         if (p.remainingLifetime <= kDeadBelow) continue;

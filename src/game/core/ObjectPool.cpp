@@ -1,5 +1,6 @@
 #include "game/core/ObjectPool.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 
@@ -176,14 +177,24 @@ void ObjectPool::Recycle(Component* component) {
 }
 
 void ObjectPool::CollectSpawned(Prefab* prefab, std::vector<GameObject*>& out) {
-    for (auto it = spawnedObjects.begin(); it != spawnedObjects.end();) {
-        if (!it->second.obj) {
-            it = Untrack(it);
-            continue;
+    std::vector<std::pair<uint64_t, GameObject*>> found;
+    if (prefab) {
+        if (auto list = spawnedByPrefab.find(prefab); list != spawnedByPrefab.end())
+            for (const SpawnedCopy& copy : list->second)
+                if (GameObject* obj = copy.obj.get()) found.emplace_back(copy.id, obj);
+    } else {
+        for (auto it = spawnedObjects.begin(); it != spawnedObjects.end();) {
+            if (!it->second.obj) {
+                it = Untrack(it);
+                continue;
+            }
+            found.emplace_back(it->first, it->second.obj.get());
+            ++it;
         }
-        if (!prefab || it->second.prefab == prefab) out.push_back(it->second.obj.get());
-        ++it;
     }
+    std::sort(found.begin(), found.end());
+    for (const auto& entry : found)
+        out.push_back(entry.second);
 }
 
 void ObjectPool::RecycleAll(PrefabRef ref) {

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -88,7 +87,7 @@ class ObjectPool : public Component, public SingleInstance<ObjectPool> {
         uint64_t id;
         Ref<GameObject> obj;
     };
-    using SpawnedMap = std::map<uint64_t, Spawned>;
+    using SpawnedMap = std::unordered_map<uint64_t, Spawned>;
 
     GameObject* TakePooled(Prefab& prefab);
     GameObject* MakeInactiveCopy(Prefab& prefab, Transform* parent);
@@ -101,7 +100,8 @@ class ObjectPool : public Component, public SingleInstance<ObjectPool> {
     static inline std::vector<GameObject*> tempList;
 
     std::unordered_map<Prefab*, std::deque<Ref<GameObject>>> pooledObjects;
-    // Keyed by instance id: ids are never reused, unlike the addresses of destroyed objects.
+    // Keyed by instance id: ids are never reused, unlike the addresses of destroyed objects. Lists
+    // of them come out in id order, the order the copies were made in.
     SpawnedMap spawnedObjects;
     // The same copies by prefab, in no particular order, so that counting one prefab's copies
     // (every frame, for some callers) walks only those.
