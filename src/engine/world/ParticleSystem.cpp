@@ -12,9 +12,14 @@ namespace {
 constexpr float kMinDuration = 0.01f;
 constexpr float kDeadBelow = 1e-5f; // lifetimes run out by sums of frame times: allow the rounding
 
-Vector2 Rotate(Vector2 v, float degrees) {
-    float r = degrees * Mathf::Deg2Rad, cs = std::cos(r), sn = std::sin(r);
+// By an angle given as its cosine and sine.
+Vector2 Turn(Vector2 v, float cs, float sn) {
     return {cs * v.x - sn * v.y, sn * v.x + cs * v.y};
+}
+
+Vector2 Rotate(Vector2 v, float degrees) {
+    float r = degrees * Mathf::Deg2Rad;
+    return Turn(v, std::cos(r), std::sin(r));
 }
 } // namespace
 
@@ -234,6 +239,9 @@ const ParticleSystem::EmitFrame& ParticleSystem::Frame() {
         frame_.cos = std::cos(r);
         frame_.sin = std::sin(r);
     }
+    float r = shape.rotation * Mathf::Deg2Rad;
+    frame_.shapeCos = std::cos(r);
+    frame_.shapeSin = std::sin(r);
     frame_.gravity = main.gravityModifier != 0 ? Gravity() : Vector2{};
     return frame_;
 }
@@ -272,6 +280,7 @@ void ParticleSystem::EmitSpan(float from, float to, float after, float span) {
 void ParticleSystem::EmitOne(float age) {
     if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
     Seed();
+    const EmitFrame& frame = Frame();
     std::uniform_real_distribution<float> unit(0, 1);
     Vector2 pos{}, dir{0, 1};
     if (shape.enabled) {
@@ -303,8 +312,8 @@ void ParticleSystem::EmitOne(float age) {
             float a = unit(rng_) * 2 * Mathf::PI;
             dir = {std::cos(a), std::sin(a)};
         }
-        pos = Rotate(pos, shape.rotation) + shape.position;
-        dir = Rotate(dir, shape.rotation);
+        pos = Turn(pos, frame.shapeCos, frame.shapeSin) + shape.position;
+        dir = Turn(dir, frame.shapeCos, frame.shapeSin);
     }
 
     Particle p;
@@ -312,11 +321,9 @@ void ParticleSystem::EmitOne(float age) {
     p.remainingLifetime = p.startLifetime - age;
     if (p.remainingLifetime <= kDeadBelow) return;
     Vector2 velocity = dir * main.startSpeed.Pick(rng_);
-    const EmitFrame& frame = Frame();
     if (main.simulationSpace == ParticleSystemSimulationSpace::World) {
         pos = frame.matrix.Apply(pos);
-        velocity = {frame.cos * velocity.x - frame.sin * velocity.y,
-                    frame.sin * velocity.x + frame.cos * velocity.y};
+        velocity = Turn(velocity, frame.cos, frame.sin);
     }
     p.startSize = std::max(0.0f, main.startSize.Pick(rng_));
     p.startColor = main.startColor.Pick(rng_);

@@ -131,7 +131,8 @@ class ParticleSystem : public Renderer2D {
     struct EmitFrame {
         bool ready = false;
         Affine2D matrix;
-        float cos = 1, sin = 0;
+        float cos = 1, sin = 0;           // the object's turn (world space)
+        float shapeCos = 1, shapeSin = 0; // the shape's
         Vector2 gravity;
     };
     const EmitFrame& Frame();
