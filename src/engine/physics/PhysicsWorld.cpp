@@ -89,11 +89,13 @@ struct PhysicsWorldImpl : b2ContactListener {
     // Fixtures of enabled kinematic and static bodies with their fat boxes, scratch of one step:
     // the narrow ones sorted by their left edge, the wide ones (the ground) apart.
     struct QuietBox {
+        float left; // the fat box's left edge
         const b2AABB* fat;
         b2Fixture* fixture;
     };
     static constexpr float kNarrowWidth = 4;
     std::vector<QuietBox> quietNarrow, quietWide;
+    std::vector<b2Body*> quietMovers; // the kinematic ones
     int64_t steps = 0;
 
     explicit PhysicsWorldImpl(PhysicsWorld* o) : owner(o) {
@@ -405,34 +407,30 @@ struct PhysicsWorldImpl : b2ContactListener {
         now.clear();
         quietNarrow.clear();
         quietWide.clear();
+        quietMovers.clear();
         for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
             if (b->GetType() == b2_dynamicBody || !b->IsEnabled()) continue;
+            if (b->GetType() == b2_kinematicBody) quietMovers.push_back(b);
             for (b2Fixture* g = b->GetFixtureList(); g; g = g->GetNext()) {
                 const b2AABB& fat = FatBox(g);
                 bool wide = fat.upperBound.x - fat.lowerBound.x > kNarrowWidth;
-                (wide ? quietWide : quietNarrow).push_back({&fat, g});
+                (wide ? quietWide : quietNarrow).push_back({fat.lowerBound.x, &fat, g});
             }
         }
-        auto byLeft = [](const QuietBox& a, const QuietBox& b) {
-            return a.fat->lowerBound.x < b.fat->lowerBound.x;
-        };
-        std::sort(quietNarrow.begin(), quietNarrow.end(), byLeft);
+        auto byLeft = [](const QuietBox& a, const QuietBox& b) { return a.left < b.left; };
+        if (!quietMovers.empty()) std::sort(quietNarrow.begin(), quietNarrow.end(), byLeft);
         auto test = [&](b2Fixture* f, b2Body* body, const b2AABB& box, const QuietBox& q) {
             if (b2TestOverlap(*q.fat, box)) QuietPair(f, body, q.fixture, now);
         };
-        for (Rigidbody2D* rb : bodies) {
-            b2Body* body = rb->body_;
-            if (body->GetType() != b2_kinematicBody || !body->IsEnabled()) continue;
+        for (b2Body* body : quietMovers) {
             for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
                 const b2AABB& box = f->GetAABB(0);
                 // A narrow box that reaches this one starts at most kNarrowWidth to its left (twice
                 // that, so that rounding never loses one).
-                b2AABB reach;
-                reach.lowerBound = {box.lowerBound.x - 2 * kNarrowWidth, 0};
-                reach.upperBound = {box.upperBound.x, 0};
-                auto first = std::lower_bound(quietNarrow.begin(), quietNarrow.end(),
-                                              QuietBox{&reach, nullptr}, byLeft);
-                for (auto q = first; q != quietNarrow.end() && q->fat->lowerBound.x <= box.upperBound.x; ++q)
+                auto first =
+                    std::lower_bound(quietNarrow.begin(), quietNarrow.end(),
+                                     QuietBox{box.lowerBound.x - 2 * kNarrowWidth, nullptr, nullptr}, byLeft);
+                for (auto q = first; q != quietNarrow.end() && q->left <= box.upperBound.x; ++q)
                     test(f, body, box, *q);
                 for (const QuietBox& q : quietWide)
                     test(f, body, box, q);
