@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "engine/time/Time.h"
@@ -154,6 +156,47 @@ TEST_F(PoolTest, RecycleAllByPrefabAndEverything) {
     ObjectPool::RecycleAll();
     EXPECT_EQ(ObjectPool::CountAllPooled(), 5);
     EXPECT_TRUE(ObjectPool::GetSpawned(heart, spawned).empty());
+}
+
+// Counts are kept by prefab beside the list of spawned copies: they must agree with it through
+// recycles from the middle, copies destroyed elsewhere and the purge past 64 entries.
+TEST_F(PoolTest, CountsFollowSpawnsRecyclesAndDestruction) {
+    ObjectPool::CreatePool(smoke, 0);
+    ObjectPool::CreatePool(heart, 0);
+    std::vector<Ref<GameObject>> copies;
+    auto expectAgree = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (Prefab* prefab : {&smoke, &heart}) {
+            auto spawned = ObjectPool::GetSpawned(*prefab);
+            EXPECT_EQ(ObjectPool::CountSpawned(*prefab), static_cast<int>(spawned.size()));
+            EXPECT_TRUE(std::is_sorted(spawned.begin(), spawned.end(), [](GameObject* a, GameObject* b) {
+                return a->GetInstanceID() < b->GetInstanceID();
+            }));
+        }
+        std::set<GameObject*> live; // a reused copy appears twice in `copies`
+        for (auto& c : copies)
+            if (c && ObjectPool::IsSpawned(c.get())) live.insert(c.get());
+        EXPECT_EQ(ObjectPool::CountSpawned(smoke) + ObjectPool::CountSpawned(heart),
+                  static_cast<int>(live.size()));
+    };
+    for (int i = 0; i < 40; ++i)
+        copies.emplace_back(ObjectPool::Spawn(i % 3 == 0 ? heart : smoke));
+    expectAgree("spawned");
+    for (size_t i = 1; i < copies.size(); i += 4)
+        ObjectPool::Recycle(copies[i].get());
+    expectAgree("recycled from the middle");
+    Destroy(copies[2].get());
+    Destroy(copies[3].get());
+    engine().Step();
+    expectAgree("destroyed elsewhere");
+    EXPECT_EQ(ObjectPool::CountSpawned(smoke) + ObjectPool::CountSpawned(heart), 28);
+    for (int i = 0; i < 60; ++i) // past the purge threshold, reusing the recycled copies first
+        copies.emplace_back(ObjectPool::Spawn(i % 2 == 0 ? heart : smoke));
+    expectAgree("purged and respawned");
+    EXPECT_EQ(ObjectPool::CountSpawned(smoke) + ObjectPool::CountSpawned(heart), 88);
+    ObjectPool::RecycleAll(heart);
+    expectAgree("hearts recycled");
+    EXPECT_EQ(ObjectPool::CountSpawned(heart), 0);
 }
 
 TEST_F(PoolTest, StartupPoolsAreCreatedOnce) {

@@ -119,6 +119,68 @@ TEST_F(PhysicsTest, EveryMovingBodyTypeMeetsEveryTargetType) {
     }
 }
 
+TEST_F(PhysicsTest, KinematicTriggersMeetNonDynamicOnesNarrowOrWideAmongMany) {
+    // Pairs without a dynamic body are matched by their boxes along x: narrow ones, a wide one,
+    // and a crowd beside the path that overlaps it along x only.
+    for (int crowd : {0, 80}) {
+        SCOPED_TRACE(testing::Message() << crowd << " bodies standing by");
+        std::vector<GameObject*> made;
+        for (int i = 0; i < crowd; ++i) // far below and apart, out of everyone's way
+            made.push_back(MakeBox("Crowd", {static_cast<float>(i) * 0.5f - 20, -50}, {0.4f, 1},
+                                   i % 2 ? Body::Kinematic : Body::None)
+                               .obj);
+        Thing player = MakeBox("Player", {-3, 0}, {1, 1}, Body::Kinematic);
+        player.rb->velocity({6, 0});
+        Thing post = MakeBox("Post", {-1, 0}, {1, 1}, Body::None);
+        Thing off = MakeBox("Off", {0.5f, 0}, {1, 1}, Body::Kinematic);
+        off.rb->simulated(false);
+        Thing heart = MakeBox("BuffHeart", {2, 0}, {1, 1}, Body::Kinematic);
+        Thing ground = MakeBox("Ground", {9, 0}, {10, 1}, Body::None);
+
+        engine().StepSeconds(1.5);
+        EXPECT_GT(Pos(player.obj).x, 5.0f);
+        EXPECT_EQ(player.probe->hits, (std::vector<std::string>{"Post", "BuffHeart", "Ground"}));
+        for (Thing* t : {&post, &heart, &ground})
+            EXPECT_EQ(t->probe->hits, std::vector<std::string>{"Player"}) << t->obj->tag();
+        EXPECT_TRUE(off.probe->hits.empty());
+        for (GameObject* obj : {player.obj, post.obj, off.obj, heart.obj, ground.obj})
+            made.push_back(obj);
+        for (GameObject* obj : made)
+            Destroy(obj);
+        engine().Step();
+    }
+}
+
+TEST_F(PhysicsTest, CollidersRideTheNearestBodyAsBodiesComeAndGo) {
+    GameObject* top = GameObject::Create("Top");
+    GameObject* mid = GameObject::Create("Mid", top);
+    GameObject* own = GameObject::Create("Own", mid);
+    auto* midBody = mid->AddComponent<Rigidbody2D>();
+    auto* first = own->AddComponent<Rigidbody2D>(); // first on the object, off for now
+    first->enabled(false);
+    auto* second = own->AddComponent<Rigidbody2D>();
+    auto* box = own->AddComponent<BoxCollider2D>();
+    for (auto* rb : {midBody, first, second})
+        rb->gravityScale(0);
+    auto ridesAfterAStep = [&] {
+        engine().StepFrames(2); // at least one physics step
+        return box->attachedRigidbody();
+    };
+    EXPECT_EQ(ridesAfterAStep(), second);
+    top->AddComponent<Rigidbody2D>()->gravityScale(0); // farther up: changes nothing
+    EXPECT_EQ(ridesAfterAStep(), second);
+    first->enabled(true); // earlier on the same object wins
+    EXPECT_EQ(ridesAfterAStep(), first);
+    first->enabled(false);
+    EXPECT_EQ(ridesAfterAStep(), second);
+    Destroy(second);
+    EXPECT_EQ(ridesAfterAStep(), midBody);
+    midBody->enabled(false);
+    EXPECT_EQ(ridesAfterAStep(), top->GetComponent<Rigidbody2D>());
+    first->enabled(true);
+    EXPECT_EQ(ridesAfterAStep(), first);
+}
+
 TEST_F(PhysicsTest, KinematicBodyMovesByItsVelocityOnly) {
     Thing k = MakeBox("Player", {1, 2}, {1, 1}, Body::Kinematic);
     k.rb->velocity({3, -1}); // set before the body exists: taken at creation

@@ -198,6 +198,47 @@ TEST_F(ParticleTest, LocalParticlesFollowTheObjectWorldOnesStayBehind) {
     EXPECT_EQ(world->particles()[0].position, Vector3(0, 0, 0));
 }
 
+TEST_F(ParticleTest, WorldParticlesStartAtTheObjectTurnedWithItAndAreBoundedWhereTheyAre) {
+    ParticleSystem* ps = Make();
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->main.startSpeed = 2; // straight up before the object's turn
+    ps->transform().localPosition({3, -1, 0});
+    ps->transform().localEulerAngles({0, 0, 90});
+    ps->Emit(3);
+    for (const Particle& p : ps->particles()) {
+        EXPECT_NEAR(p.position.x, 3, 1e-5);
+        EXPECT_NEAR(p.position.y, -1, 1e-5);
+        EXPECT_NEAR(p.velocity.x, -2, 1e-5); // a quarter turn sends them left
+        EXPECT_NEAR(p.velocity.y, 0, 1e-5);
+    }
+    EXPECT_NEAR(ps->bounds().center().x, 3, 1e-3);
+
+    // Each frame's box is where the particles are by then, whether or not a frame was drawn.
+    for (int frame = 1; frame <= 30; ++frame) {
+        engine().Step();
+        float x = ps->particles()[0].position.x;
+        ASSERT_NEAR(ps->bounds().center().x, x, 1e-3) << "frame " << frame;
+    }
+    EXPECT_LT(ps->particles()[0].position.x, 2.1f);
+
+    // A second batch after the object moved starts from its new place; the box spans both.
+    ps->transform().localPosition({-3, 2, 0});
+    ps->Emit(1);
+    EXPECT_NEAR(ps->particles().back().position.x, -3, 1e-5);
+    engine().Step();
+    Rect both = ps->bounds();
+    EXPECT_LT(both.x, -3);
+    EXPECT_GT(both.xMax(), 1.9f);
+
+    ps->Clear();
+    EXPECT_EQ(ps->bounds().width, 0);
+    ps->Emit(1);
+    engine().Step();
+    EXPECT_GT(ps->bounds().width, 0);
+    ps->gameObject().SetActive(false);
+    EXPECT_EQ(ps->bounds().width, 0);
+}
+
 TEST_F(ParticleTest, GravityAndOverLifetimeModulesShapeTheMotion) {
     ParticleSystem* ps = Make();
     ps->main.gravityModifier = 1;

@@ -67,6 +67,7 @@ class Collider2D : public Component {
     uint64_t generation_ = 0;         // bumped whenever the fixture goes away
     uint64_t syncedVersion_ = 0;
     bool shapeDirty_ = true;
+    bool attachStale_ = false; // a body was made on this object or above it
     // The shape as built, in body space.
     Vector2 builtCenter_{}, builtExtent_{};
     float builtAngle_ = 0;

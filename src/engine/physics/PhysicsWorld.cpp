@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -70,14 +69,6 @@ FixturePair Ordered(b2Fixture* a, b2Fixture* b) {
     return a < b ? FixturePair{a, b} : FixturePair{b, a};
 }
 
-// Fixtures whose fat boxes overlap the query box.
-struct BoxQuery : b2QueryCallback {
-    std::vector<b2Fixture*> found;
-    bool ReportFixture(b2Fixture* f) override {
-        found.push_back(f);
-        return true;
-    }
-};
 } // namespace
 
 struct PhysicsWorldImpl : b2ContactListener {
@@ -92,7 +83,19 @@ struct PhysicsWorldImpl : b2ContactListener {
     std::vector<Collider2D*> colliders;
     bool attachDirty = false;
     std::vector<Began> began;
-    std::set<FixturePair> quietOverlaps; // touching pairs without a dynamic body, as of the last step
+    // Touching pairs without a dynamic body as of the last step, sorted; `overlapScratch` is the
+    // next step's list, kept to reuse its storage.
+    std::vector<FixturePair> quietOverlaps, overlapScratch;
+    // Fixtures of enabled kinematic and static bodies with their fat boxes, scratch of one step:
+    // the narrow ones sorted by their left edge, the wide ones (the ground) apart.
+    struct QuietBox {
+        float left; // the fat box's left edge
+        const b2AABB* fat;
+        b2Fixture* fixture;
+    };
+    static constexpr float kNarrowWidth = 4;
+    std::vector<QuietBox> quietNarrow, quietWide;
+    std::vector<b2Body*> quietMovers; // the kinematic ones
     int64_t steps = 0;
 
     explicit PhysicsWorldImpl(PhysicsWorld* o) : owner(o) {
@@ -147,17 +150,35 @@ struct PhysicsWorldImpl : b2ContactListener {
         rb.ApplyMass();
         rb.syncedVersion_ = rb.transform().version();
         attachDirty = true;
+        MarkAttachStale(rb.transform());
+    }
+
+    // A new body can only be the nearest one for colliders on its object and below it.
+    static void MarkAttachStale(Transform& t) {
+        for (const auto& comp : t.gameObject().components())
+            if (auto* c = SceneDetail::As<Collider2D>(comp.get())) c->attachStale_ = true;
+        for (Transform* child : t.children())
+            MarkAttachStale(*child);
+    }
+
+    // True when the collider's body is still the one BodyFor would pick, without asking: it rides
+    // a live body on its own object, and no body was made on that object or above it since.
+    static bool StillRidesOwnBody(const Collider2D& c) {
+        const Rigidbody2D* rb = c.attached_;
+        return c.fixture_ && rb && !c.attachStale_ && &rb->gameObject() == &c.gameObject() &&
+               !rb->IsDestroying();
     }
 
     void RemoveBody(Rigidbody2D& rb) {
         std::erase(bodies, &rb);
         if (rb.body_) {
-            for (Collider2D* c : colliders)
-                if (c->attached_ == &rb) {
-                    c->fixture_ = nullptr; // goes with the body
-                    c->attached_ = nullptr;
-                    ++c->generation_;
-                }
+            // The colliders riding this body are exactly those whose fixtures it holds.
+            for (b2Fixture* f = rb.body_->GetFixtureList(); f; f = f->GetNext()) {
+                Collider2D* c = ColliderOf(f);
+                c->fixture_ = nullptr; // goes with the body
+                c->attached_ = nullptr;
+                ++c->generation_;
+            }
             DestroyBody(rb.body_);
             rb.body_ = nullptr;
         }
@@ -168,11 +189,14 @@ struct PhysicsWorldImpl : b2ContactListener {
         attachDirty = true;
     }
 
-    // The nearest registered body on the collider's object or above it.
+    // The nearest registered body on the collider's object or above it. Walks the components in
+    // place instead of listing them: it is asked of many colliders whenever bodies come or go.
     Rigidbody2D* BodyFor(Collider2D& c) {
         for (Transform* t = &c.transform(); t; t = t->parent())
-            for (auto* rb : t->gameObject().GetComponents<Rigidbody2D>())
-                if (rb->world_ == owner && rb->body_) return rb;
+            for (const auto& comp : t->gameObject().components()) {
+                auto* rb = SceneDetail::As<Rigidbody2D>(comp.get());
+                if (rb && !rb->IsDestroying() && rb->world_ == owner && rb->body_) return rb;
+            }
         return nullptr;
     }
 
@@ -268,6 +292,8 @@ struct PhysicsWorldImpl : b2ContactListener {
         if (attachDirty) {
             attachDirty = false;
             for (Collider2D* c : colliders) {
+                if (StillRidesOwnBody(*c)) continue;
+                c->attachStale_ = false;
                 Rigidbody2D* want = BodyFor(*c);
                 if (c->fixture_ && c->attached_ == want) continue;
                 DetachCollider(*c);
@@ -353,31 +379,69 @@ struct PhysicsWorldImpl : b2ContactListener {
             c->syncedVersion_ = c->transform().version();
     }
 
+    // The fat box the broadphase keeps for a fixture's first child, which is what a tree query
+    // tests. GetAABB hands out the first member of the fixture's proxy record.
+    const b2AABB& FatBox(const b2Fixture* f) const {
+        const auto* proxy = reinterpret_cast<const b2FixtureProxy*>(&f->GetAABB(0));
+        return world.GetContactManager().m_broadPhase.GetFatAABB(proxy->proxyId);
+    }
+
+    // The pair of `f` (on the kinematic `body`) with `g`, when they are a touching trigger pair
+    // that Box2D leaves to us.
+    static void QuietPair(b2Fixture* f, b2Body* body, b2Fixture* g, std::vector<FixturePair>& now) {
+        b2Body* other = g->GetBody();
+        if (other == body || other->GetType() == b2_dynamicBody || !other->IsEnabled()) return;
+        if (!f->IsSensor() && !g->IsSensor()) return;
+        const b2Filter &ff = f->GetFilterData(), &gf = g->GetFilterData();
+        if (!(ff.maskBits & gf.categoryBits) || !(gf.maskBits & ff.categoryBits)) return;
+        if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(), other->GetTransform()))
+            now.push_back(Ordered(f, g));
+    }
+
     // Box2D only makes contacts where a dynamic body takes part; find the other trigger pairs.
+    // Only kinematic and static bodies take part in them, so those are matched against each other
+    // by the broadphase's own fat boxes (what a tree query tests), sorted along x, instead of
+    // querying a tree full of falling objects.
     void FindQuietOverlaps() {
-        std::set<FixturePair> now;
-        BoxQuery query;
-        for (Rigidbody2D* rb : bodies) {
-            b2Body* body = rb->body_;
-            if (body->GetType() != b2_kinematicBody || !body->IsEnabled()) continue;
-            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-                query.found.clear();
-                world.QueryAABB(&query, f->GetAABB(0));
-                for (b2Fixture* g : query.found) {
-                    b2Body* other = g->GetBody();
-                    if (other == body || other->GetType() == b2_dynamicBody || !other->IsEnabled()) continue;
-                    if (!f->IsSensor() && !g->IsSensor()) continue;
-                    const b2Filter &ff = f->GetFilterData(), &gf = g->GetFilterData();
-                    if (!(ff.maskBits & gf.categoryBits) || !(gf.maskBits & ff.categoryBits)) continue;
-                    if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
-                                      other->GetTransform()))
-                        now.insert(Ordered(f, g));
-                }
+        std::vector<FixturePair>& now = overlapScratch;
+        now.clear();
+        quietNarrow.clear();
+        quietWide.clear();
+        quietMovers.clear();
+        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+            if (b->GetType() == b2_dynamicBody || !b->IsEnabled()) continue;
+            if (b->GetType() == b2_kinematicBody) quietMovers.push_back(b);
+            for (b2Fixture* g = b->GetFixtureList(); g; g = g->GetNext()) {
+                const b2AABB& fat = FatBox(g);
+                bool wide = fat.upperBound.x - fat.lowerBound.x > kNarrowWidth;
+                (wide ? quietWide : quietNarrow).push_back({fat.lowerBound.x, &fat, g});
             }
         }
+        auto byLeft = [](const QuietBox& a, const QuietBox& b) { return a.left < b.left; };
+        if (!quietMovers.empty()) std::sort(quietNarrow.begin(), quietNarrow.end(), byLeft);
+        auto test = [&](b2Fixture* f, b2Body* body, const b2AABB& box, const QuietBox& q) {
+            if (b2TestOverlap(*q.fat, box)) QuietPair(f, body, q.fixture, now);
+        };
+        for (b2Body* body : quietMovers) {
+            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+                const b2AABB& box = f->GetAABB(0);
+                // A narrow box that reaches this one starts at most kNarrowWidth to its left (twice
+                // that, so that rounding never loses one).
+                auto first =
+                    std::lower_bound(quietNarrow.begin(), quietNarrow.end(),
+                                     QuietBox{box.lowerBound.x - 2 * kNarrowWidth, nullptr, nullptr}, byLeft);
+                for (auto q = first; q != quietNarrow.end() && q->left <= box.upperBound.x; ++q)
+                    test(f, body, box, *q);
+                for (const QuietBox& q : quietWide)
+                    test(f, body, box, q);
+            }
+        }
+        std::sort(now.begin(), now.end());
+        now.erase(std::unique(now.begin(), now.end()), now.end());
         for (const FixturePair& p : now)
-            if (!quietOverlaps.count(p)) Queue(ColliderOf(p.first), ColliderOf(p.second));
-        quietOverlaps = std::move(now);
+            if (!std::binary_search(quietOverlaps.begin(), quietOverlaps.end(), p))
+                Queue(ColliderOf(p.first), ColliderOf(p.second));
+        quietOverlaps.swap(now);
     }
 
     // --- delivery

@@ -12,9 +12,14 @@ namespace {
 constexpr float kMinDuration = 0.01f;
 constexpr float kDeadBelow = 1e-5f; // lifetimes run out by sums of frame times: allow the rounding
 
-Vector2 Rotate(Vector2 v, float degrees) {
-    float r = degrees * Mathf::Deg2Rad, cs = std::cos(r), sn = std::sin(r);
+// By an angle given as its cosine and sine.
+Vector2 Turn(Vector2 v, float cs, float sn) {
     return {cs * v.x - sn * v.y, sn * v.x + cs * v.y};
+}
+
+Vector2 Rotate(Vector2 v, float degrees) {
+    float r = degrees * Mathf::Deg2Rad;
+    return Turn(v, std::cos(r), std::sin(r));
 }
 } // namespace
 
@@ -36,6 +41,7 @@ void ParticleSystem::OnDisable() {
     state_ = State::Stopped;
     stopRequested_ = false;
     bounds_ = {};
+    boundsStale_ = false;
 }
 
 std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
@@ -96,6 +102,7 @@ void ParticleSystem::Clear(bool withChildren) {
     for (ParticleSystem* ps : Family(withChildren)) {
         ps->particles_.clear();
         ps->bounds_ = {};
+        ps->boundsStale_ = false;
     }
 }
 
@@ -105,8 +112,11 @@ void ParticleSystem::Emit(int count) {
         state_ = State::Finishing;
         stopRequested_ = true;
     }
+    frame_.ready = false;
     for (int i = 0; i < count; ++i)
         EmitOne(0);
+    frame_.ready = false;
+    boundsStale_ = false;
     RefreshBounds();
 }
 
@@ -130,13 +140,24 @@ void ParticleSystem::SetParticles(std::span<const Particle> in) {
         state_ = State::Finishing;
         stopRequested_ = true;
     }
+    boundsStale_ = false;
     RefreshBounds();
 }
 
 void ParticleSystem::LateUpdate() {
     float dt = main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     Step(dt * std::max(0.0f, main.simulationSpeed));
-    RefreshBounds();
+    // Measured when the draw asks (headless runs never do), from the particles and the transform
+    // as they are drawn.
+    boundsStale_ = true;
+}
+
+Rect ParticleSystem::bounds() const {
+    if (boundsStale_) {
+        boundsStale_ = false;
+        const_cast<ParticleSystem*>(this)->RefreshBounds();
+    }
+    return bounds_;
 }
 
 Vector2 ParticleSystem::Gravity() const {
@@ -160,16 +181,28 @@ void ParticleSystem::Step(float dt) {
     Vector2 g = main.gravityModifier != 0 ? Gravity() : Vector2{};
     float keep =
         limitVelocityOverLifetime.enabled ? std::max(0.0f, 1 - limitVelocityOverLifetime.drag * dt) : 1;
-    for (Particle& p : particles_) {
+    const Vector3 pull(g * dt);
+    // Without gravity or drag the velocities stay as they are (births already added the zero pull).
+    const bool steady = g == Vector2{} && keep == 1;
+    // One pass that moves the living and closes up over the dead, keeping their order.
+    size_t kept = 0;
+    for (size_t i = 0, n = particles_.size(); i < n; ++i) {
+        Particle& p = particles_[i];
         p.remainingLifetime -= dt;
-        p.velocity += Vector3(g * dt);
-        p.velocity = p.velocity * keep;
+        if (!steady) {
+            p.velocity += pull;
+            p.velocity = p.velocity * keep;
+        }
         p.position += p.velocity * dt;
         p.rotation += p.angularVelocity * dt;
+        if (p.remainingLifetime <= kDeadBelow) continue;
+        if (kept != i) particles_[kept] = p;
+        ++kept;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= kDeadBelow; });
+    particles_.resize(kept);
 
     if (state_ == State::Playing) {
+        frame_.ready = false;
         Seed();
         if (delay_ < 0) delay_ = std::max(0.0f, main.startDelay.Pick(rng_));
         float left = dt;
@@ -193,7 +226,24 @@ void ParticleSystem::Step(float dt) {
             burstCycles_.assign(emission.bursts.size(), 0);
         }
     }
+    frame_.ready = false;
     if (state_ == State::Finishing && particles_.empty()) Finish();
+}
+
+const ParticleSystem::EmitFrame& ParticleSystem::Frame() {
+    if (frame_.ready) return frame_;
+    frame_.ready = true;
+    if (main.simulationSpace == ParticleSystemSimulationSpace::World) {
+        frame_.matrix = WorldAssets::ObjectMatrix(transform());
+        float r = transform().eulerAngles().z * Mathf::Deg2Rad;
+        frame_.cos = std::cos(r);
+        frame_.sin = std::sin(r);
+    }
+    float r = shape.rotation * Mathf::Deg2Rad;
+    frame_.shapeCos = std::cos(r);
+    frame_.shapeSin = std::sin(r);
+    frame_.gravity = main.gravityModifier != 0 ? Gravity() : Vector2{};
+    return frame_;
 }
 
 // Emission in the cycle interval [from, to), which ends `after` seconds before this step does.
@@ -230,6 +280,7 @@ void ParticleSystem::EmitSpan(float from, float to, float after, float span) {
 void ParticleSystem::EmitOne(float age) {
     if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
     Seed();
+    const EmitFrame& frame = Frame();
     std::uniform_real_distribution<float> unit(0, 1);
     Vector2 pos{}, dir{0, 1};
     if (shape.enabled) {
@@ -261,8 +312,8 @@ void ParticleSystem::EmitOne(float age) {
             float a = unit(rng_) * 2 * Mathf::PI;
             dir = {std::cos(a), std::sin(a)};
         }
-        pos = Rotate(pos, shape.rotation) + shape.position;
-        dir = Rotate(dir, shape.rotation);
+        pos = Turn(pos, frame.shapeCos, frame.shapeSin) + shape.position;
+        dir = Turn(dir, frame.shapeCos, frame.shapeSin);
     }
 
     Particle p;
@@ -271,8 +322,8 @@ void ParticleSystem::EmitOne(float age) {
     if (p.remainingLifetime <= kDeadBelow) return;
     Vector2 velocity = dir * main.startSpeed.Pick(rng_);
     if (main.simulationSpace == ParticleSystemSimulationSpace::World) {
-        pos = WorldAssets::ObjectMatrix(transform()).Apply(pos);
-        velocity = Rotate(velocity, transform().eulerAngles().z);
+        pos = frame.matrix.Apply(pos);
+        velocity = Turn(velocity, frame.cos, frame.sin);
     }
     p.startSize = std::max(0.0f, main.startSize.Pick(rng_));
     p.startColor = main.startColor.Pick(rng_);
@@ -280,7 +331,7 @@ void ParticleSystem::EmitOne(float age) {
     p.angularVelocity = rotationOverLifetime.enabled ? rotationOverLifetime.angularVelocity.Pick(rng_) : 0;
     p.randomSeed = static_cast<std::uint32_t>(rng_());
     // Born during the step: catch up on the part of it already behind.
-    Vector2 g = main.gravityModifier != 0 ? Gravity() : Vector2{};
+    Vector2 g = frame.gravity;
     p.position = Vector3(pos + velocity * age + g * (0.5f * age * age));
     p.velocity = Vector3(velocity + g * age);
     p.rotation += p.angularVelocity * age;
@@ -291,6 +342,7 @@ void ParticleSystem::Finish() {
     state_ = State::Stopped;
     stopRequested_ = false;
     bounds_ = {};
+    boundsStale_ = false;
     Ref<ParticleSystem> self(this);
     stopped.Invoke(*this);
     if (!self) return;

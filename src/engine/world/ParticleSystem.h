@@ -110,7 +110,7 @@ class ParticleSystem : public Renderer2D {
     // The system stopped: emission over and the last particle gone, or Stop. Once per stop.
     Event<ParticleSystem&> stopped;
 
-    Rect bounds() const override { return bounds_; }
+    Rect bounds() const override;
     void Draw(const WorldDrawContext& ctx) override;
 
     void Awake() override;
@@ -126,6 +126,16 @@ class ParticleSystem : public Renderer2D {
     void Step(float dt);
     void EmitSpan(float from, float to, float stepEnd, float dt);
     void EmitOne(float age);
+    // What every particle born in one step or one Emit shares: where it is put, the turn of its
+    // velocity and the pull on it. Taken once for the lot, as the transform stands meanwhile.
+    struct EmitFrame {
+        bool ready = false;
+        Affine2D matrix;
+        float cos = 1, sin = 0;           // the object's turn (world space)
+        float shapeCos = 1, shapeSin = 0; // the shape's
+        Vector2 gravity;
+    };
+    const EmitFrame& Frame();
     Vector2 Gravity() const;
     void Finish();
     void RefreshBounds();
@@ -142,6 +152,8 @@ class ParticleSystem : public Renderer2D {
     std::minstd_rand rng_;
     bool seeded_ = false;
     Rect bounds_{};
+    mutable bool boundsStale_ = false; // the box is measured when someone asks for it
+    EmitFrame frame_;
     ImageRef image_;
     std::vector<ImageRef> frameImages_;
 };

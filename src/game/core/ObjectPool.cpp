@@ -1,5 +1,7 @@
 #include "game/core/ObjectPool.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -111,10 +113,26 @@ GameObject* ObjectPool::TakePooled(Prefab& prefab) {
 
 void ObjectPool::Track(GameObject* obj, Prefab* prefab) {
     if (spawnedObjects.size() >= purgeAt) {
-        std::erase_if(spawnedObjects, [](const auto& e) { return !e.second.obj; });
+        for (auto it = spawnedObjects.begin(); it != spawnedObjects.end();)
+            it = it->second.obj ? std::next(it) : Untrack(it);
         purgeAt = std::max<size_t>(64, spawnedObjects.size() * 2);
     }
-    spawnedObjects[obj->GetInstanceID()] = {obj, prefab};
+    const uint64_t id = obj->GetInstanceID();
+    if (auto it = spawnedObjects.find(id); it != spawnedObjects.end()) Untrack(it);
+    auto& copies = spawnedByPrefab[prefab];
+    spawnedObjects[id] = {obj, prefab, copies.size()};
+    copies.push_back({id, obj});
+}
+
+ObjectPool::SpawnedMap::iterator ObjectPool::Untrack(SpawnedMap::iterator it) {
+    auto& copies = spawnedByPrefab[it->second.prefab];
+    const size_t slot = it->second.slot;
+    if (slot + 1 != copies.size()) {
+        copies[slot] = std::move(copies.back());
+        spawnedObjects.find(copies[slot].id)->second.slot = slot;
+    }
+    copies.pop_back();
+    return spawnedObjects.erase(it);
 }
 
 GameObject* ObjectPool::Spawn(PrefabRef ref, Transform* parent, Vector3 position, Vector3 rotation) {
@@ -143,12 +161,12 @@ void ObjectPool::Recycle(GameObject* obj) {
     if (it != pool.spawnedObjects.end() && it->second.obj == obj) {
         auto list = pool.pooledObjects.find(it->second.prefab);
         if (list != pool.pooledObjects.end()) list->second.emplace_back(obj);
-        pool.spawnedObjects.erase(it);
+        pool.Untrack(it);
         obj->transform().SetParent(&pool.transform(), false);
         obj->SetActive(false);
         return;
     }
-    if (it != pool.spawnedObjects.end()) pool.spawnedObjects.erase(it);
+    if (it != pool.spawnedObjects.end()) pool.Untrack(it);
     obj->transform().SetParent(&pool.transform(), false);
     Destroy(obj);
 }
@@ -159,14 +177,24 @@ void ObjectPool::Recycle(Component* component) {
 }
 
 void ObjectPool::CollectSpawned(Prefab* prefab, std::vector<GameObject*>& out) {
-    for (auto it = spawnedObjects.begin(); it != spawnedObjects.end();) {
-        if (!it->second.obj) {
-            it = spawnedObjects.erase(it);
-            continue;
+    std::vector<std::pair<uint64_t, GameObject*>> found;
+    if (prefab) {
+        if (auto list = spawnedByPrefab.find(prefab); list != spawnedByPrefab.end())
+            for (const SpawnedCopy& copy : list->second)
+                if (GameObject* obj = copy.obj.get()) found.emplace_back(copy.id, obj);
+    } else {
+        for (auto it = spawnedObjects.begin(); it != spawnedObjects.end();) {
+            if (!it->second.obj) {
+                it = Untrack(it);
+                continue;
+            }
+            found.emplace_back(it->first, it->second.obj.get());
+            ++it;
         }
-        if (!prefab || it->second.prefab == prefab) out.push_back(it->second.obj.get());
-        ++it;
     }
+    std::sort(found.begin(), found.end());
+    for (const auto& entry : found)
+        out.push_back(entry.second);
 }
 
 void ObjectPool::RecycleAll(PrefabRef ref) {
@@ -215,9 +243,13 @@ int ObjectPool::CountPooled(PrefabRef ref) {
 
 int ObjectPool::CountSpawned(PrefabRef ref) {
     Prefab* prefab = Require(ref, "CountSpawned");
-    std::vector<GameObject*> list;
-    instance().CollectSpawned(prefab, list);
-    return static_cast<int>(list.size());
+    ObjectPool& pool = instance();
+    auto it = pool.spawnedByPrefab.find(prefab);
+    if (it == pool.spawnedByPrefab.end()) return 0;
+    int n = 0;
+    for (const SpawnedCopy& copy : it->second)
+        if (copy.obj) ++n; // copies destroyed elsewhere stay listed until the next purge
+    return n;
 }
 
 int ObjectPool::CountAllPooled() {

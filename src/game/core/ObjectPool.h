@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,11 +81,18 @@ class ObjectPool : public Component, public SingleInstance<ObjectPool> {
     struct Spawned {
         Ref<GameObject> obj;
         Prefab* prefab;
+        size_t slot; // its place in spawnedByPrefab[prefab]
     };
+    struct SpawnedCopy {
+        uint64_t id;
+        Ref<GameObject> obj;
+    };
+    using SpawnedMap = std::unordered_map<uint64_t, Spawned>;
 
     GameObject* TakePooled(Prefab& prefab);
     GameObject* MakeInactiveCopy(Prefab& prefab, Transform* parent);
     void Track(GameObject* obj, Prefab* prefab);
+    SpawnedMap::iterator Untrack(SpawnedMap::iterator it);
     void CollectSpawned(Prefab* prefab, std::vector<GameObject*>& out);
     Routine RemoveAfterDelay(std::string name);
 
@@ -94,8 +100,12 @@ class ObjectPool : public Component, public SingleInstance<ObjectPool> {
     static inline std::vector<GameObject*> tempList;
 
     std::unordered_map<Prefab*, std::deque<Ref<GameObject>>> pooledObjects;
-    // Keyed by instance id: ids are never reused, unlike the addresses of destroyed objects.
-    std::map<uint64_t, Spawned> spawnedObjects;
+    // Keyed by instance id: ids are never reused, unlike the addresses of destroyed objects. Lists
+    // of them come out in id order, the order the copies were made in.
+    SpawnedMap spawnedObjects;
+    // The same copies by prefab, in no particular order, so that counting one prefab's copies
+    // (every frame, for some callers) walks only those.
+    std::unordered_map<Prefab*, std::vector<SpawnedCopy>> spawnedByPrefab;
     size_t purgeAt = 64;
     bool startupPoolsCreated = false;
 };
