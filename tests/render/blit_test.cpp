@@ -50,10 +50,11 @@ int MaxDifference(const std::vector<std::uint32_t>& a, const std::vector<std::ui
 std::vector<Path> Paths() {
     std::vector<Path> paths{Path::Scalar, Path::Sse2};
     if (Blit::Supported(Path::Avx2)) paths.push_back(Path::Avx2);
+    if (Blit::Supported(Path::Avx512)) paths.push_back(Path::Avx512);
     return paths;
 }
 const char* Name(Path p) {
-    return p == Path::Scalar ? "scalar" : p == Path::Sse2 ? "sse2" : "avx2";
+    return p == Path::Scalar ? "scalar" : p == Path::Sse2 ? "sse2" : p == Path::Avx2 ? "avx2" : "avx512";
 }
 
 const Modulation kTints[] = {{}, {255, 255, 255, 128}, {200, 100, 50, 255}, {10, 250, 128, 77}, {0, 0, 0, 1}};
@@ -73,7 +74,7 @@ template <typename Draw> void ExpectPathsAgree(const Draw& draw) {
 
 TEST(Blit, PathsAgreeOnCopies) {
     const Pixels src(40, 12, 3);
-    const int widths[] = {1, 3, 7, 8, 9, 33};
+    const int widths[] = {1, 3, 7, 8, 9, 15, 16, 17, 31, 33};
     const Box clips[] = {{0, 0, 48, 40}, {5, 2, 6, 30}, {-10, -10, 200, 200}};
     for (int w : widths)
         for (int column : {0, 1, 3, 5})
@@ -85,6 +86,9 @@ TEST(Blit, PathsAgreeOnCopies) {
                                    tint, p);
                         // Hanging over the target's edges.
                         Blit::Copy(dst.AsTarget(), clip, src.AsSource(), {0, 0, w, 12}, 48 - w / 2, -4, tint,
+                                   p);
+                        // And over the last row's end, where nothing follows in memory.
+                        Blit::Copy(dst.AsTarget(), clip, src.AsSource(), {0, 0, w, 12}, 48 - w / 2, 33, tint,
                                    p);
                     });
                 }
@@ -138,6 +142,57 @@ TEST(Blit, PathsAgreeOnScaledAndTurnedDraws) {
                 }
             }
     }
+}
+
+// A turned draw given the source's row spans samples only the part they bound, and draws the
+// same pixels as without them on every path: whatever the angle, scale, flip, clip or source
+// rectangle, including ones that cut into the clear border or hang over the target's last row.
+TEST(Blit, TurnedDrawsTrimmedToTheirSpansDrawTheSamePixels) {
+    // A blob inside a clear border, with clear holes and a stray pixel far out in one row.
+    Pixels src(40, 30, 13);
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) {
+            const bool blob = x >= 9 && x < 31 && y >= 6 && y < 25 && (x + y) % 7 != 0;
+            const bool stray = y == 11 && x == 36;
+            std::uint32_t& px = src.data[size_t(y) * src.width + x];
+            if (!blob && !stray)
+                px &= 0x00FFFFFFu;
+            else if ((px >> 24) == 0)
+                px |= 0x80000000u; // the bounds are where they look
+        }
+    const std::vector<std::int32_t> spans = Blit::RowSpans(src.AsSource());
+    Blit::Source spanned = src.AsSource();
+    spanned.spans = spans.data();
+    struct Case {
+        Box from;
+        float cx, cy, w, h;
+        Box clip;
+    };
+    const Case cases[] = {
+        {{0, 0, 40, 30}, 24, 20, 40, 30, {0, 0, 48, 40}},       // 1:1
+        {{0, 0, 40, 30}, 20.4f, 18.7f, 23, 17, {0, 0, 48, 40}}, // smaller
+        {{0, 0, 40, 30}, 30, 25, 130, 97, {0, 0, 48, 40}},      // magnified, over every edge
+        {{12, 8, 25, 19}, 25, 21, 33, 25, {4, 6, 30, 26}},      // cut into the blob, clipped
+        {{0, 10, 40, 4}, 24, 20, 50, 9, {0, 0, 48, 40}},        // a band with the stray pixel
+        {{0, 0, 8, 30}, 24, 20, 16, 50, {0, 0, 48, 40}},        // clear throughout
+        {{0, 0, 40, 30}, 45, 38, 40, 30, {0, 0, 48, 40}},       // over the target's last row
+    };
+    const double angles[] = {0, 17, 90, 135, 200, 333};
+    for (const Case& c : cases)
+        for (double angle : angles)
+            for (int flips = 0; flips < 4; ++flips)
+                for (const Modulation& tint : {kTints[0], kTints[3]})
+                    for (Path p : Paths()) {
+                        SCOPED_TRACE(std::string(Name(p)) + " angle " + std::to_string(angle) + " from " +
+                                     std::to_string(c.from.x) + "," + std::to_string(c.from.y) + " flips " +
+                                     std::to_string(flips));
+                        const Blit::Turn turn{
+                            c.cx, c.cy, c.w, c.h, angle, (flips & 1) != 0, (flips & 2) != 0};
+                        Pixels plain(48, 40, 7), trimmed(48, 40, 7);
+                        Blit::Turned(plain.AsTarget(), c.clip, src.AsSource(), c.from, turn, tint, p);
+                        Blit::Turned(trimmed.AsTarget(), c.clip, spanned, c.from, turn, tint, p);
+                        ASSERT_EQ(plain.data, trimmed.data);
+                    }
 }
 
 TEST(Blit, DrawsNothingOutsideTheClipOrForClearSources) {

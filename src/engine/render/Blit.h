@@ -44,7 +44,7 @@ struct Turn {
 };
 
 // The same pixels on every path; Best() is chosen once from what the processor has.
-enum class Path { Scalar, Sse2, Avx2 };
+enum class Path { Scalar, Sse2, Avx2, Avx512 };
 Path Best();
 bool Supported(Path path);
 
@@ -52,7 +52,8 @@ bool Supported(Path path);
 void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path);
 
 // Each draw is clipped to the target and to `clip` (in target pixels); `from` is clipped to
-// the source.
+// the source. With spans, a copy blends only each row's span and a turned draw samples only
+// the rectangle they bound: the same pixels, fewer of them.
 void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int dx, int dy, Modulation mod,
           Path path = Best());
 void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, const Box& to, bool flipX,

@@ -380,7 +380,7 @@ bool Renderer::DrawWithBlitter(
 bool Renderer::BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,
                           double angle, int flip, const Color& c) {
     return DrawWithBlitter(
-        texture, false, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
+        texture, true, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
             Blit::Turn turn{center.x,
                             center.y,
                             w,
