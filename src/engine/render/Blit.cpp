@@ -157,37 +157,43 @@ STARFALL_AVX512 inline __m512i ModulationAvx512(Modulation mod) {
     return _mm512_set1_epi64(static_cast<long long>(pixel));
 }
 
-// Blends the visible lanes of `s` onto dst and stores only those: mask registers make a short
-// row's tail as cheap as a whole group, and clear pixels are never written. No branch on the
-// pixels: the destination's load (`d`, holding at least the `lanes` of dst) and the source's
-// fetch then overlap from one group to the next.
+// Blends `s` onto the destination pixels `d` and stores the `lanes` of dst that change. No
+// branch on the pixels: the destination's load and the source's fetch then overlap from one
+// group to the next. A clear pixel blends to `d` as it was, so a whole group (all sixteen of
+// dst loaded into `d`) is stored whole, cheaper than through a mask.
 STARFALL_AVX512 inline void BlendLanesAvx512(std::uint32_t* dst, __m512i s, __m512i d, __mmask16 lanes,
-                                             __m512i mod, bool neutral) {
+                                             bool whole, __m512i mod, bool neutral) {
+    const __m512i out = Blend16PixelsAvx512(s, d, mod, neutral);
+    if (whole) {
+        _mm512_storeu_si512(dst, out);
+        return;
+    }
     const __mmask16 visible =
         _mm512_mask_test_epi32_mask(lanes, s, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
-    _mm512_mask_storeu_epi32(dst, visible, Blend16PixelsAvx512(s, d, mod, neutral));
+    _mm512_mask_storeu_epi32(dst, visible, out);
 }
 
 STARFALL_AVX512 inline __mmask16 FirstLanes(int n) {
     return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1);
 }
 
-// The destination's sixteen pixels from dst: a whole load while `readable` (how many pixels
-// from dst may be read, those not drawn included) allows it. A masked load right after masked
-// stores to the same lines costs several times a whole one on this processor family.
-STARFALL_AVX512 inline __m512i LoadDestination(const std::uint32_t* dst, int i, __mmask16 lanes,
-                                               int readable) {
-    return i + 16 <= readable ? _mm512_loadu_si512(dst + i) : _mm512_maskz_loadu_epi32(lanes, dst + i);
+// Sixteen pixels from p on: a whole load while `readable` (how many pixels from p may be read,
+// those not drawn included) allows it. A masked load costs several times a whole one on this
+// processor family, right after masked stores to the same lines above all.
+STARFALL_AVX512 inline __m512i LoadLanes(const std::uint32_t* p, int i, __mmask16 lanes, int readable) {
+    return i + 16 <= readable ? _mm512_loadu_si512(p + i) : _mm512_maskz_loadu_epi32(lanes, p + i);
 }
 
 STARFALL_AVX512 void BlendRowAvx512(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod,
-                                    int readable) {
+                                    int readable, int srcReadable) {
     const bool neutral = mod.Neutral();
     const __m512i m = ModulationAvx512(mod);
     for (int i = 0; i < n; i += 16) {
         const __mmask16 lanes = FirstLanes(n - i);
-        BlendLanesAvx512(dst + i, _mm512_maskz_loadu_epi32(lanes, src + i),
-                         LoadDestination(dst, i, lanes, readable), lanes, m, neutral);
+        // Source lanes past the row are cleared: they must not show.
+        const __m512i s = _mm512_maskz_mov_epi32(lanes, LoadLanes(src, i, lanes, srcReadable));
+        BlendLanesAvx512(dst + i, s, LoadLanes(dst, i, lanes, readable), lanes,
+                         i + 16 <= n && i + 16 <= readable, m, neutral);
     }
 }
 #endif
@@ -202,7 +208,7 @@ inline const std::uint32_t* Row(const Source& s, int y) {
 }
 
 // How many pixels from (x, y) on may be read: the rest of the row and the rows below it.
-inline int Readable(const Target& t, int x, int y) {
+template <typename Image> int Readable(const Image& t, int x, int y) {
     const std::int64_t n = std::int64_t(t.height - 1 - y) * (t.pitch / 4) + t.width - x;
     return static_cast<int>(std::min<std::int64_t>(n, 1 << 30));
 }
@@ -233,6 +239,84 @@ constexpr std::int64_t kOne = 1 << 16;
 // Source points along a destination row, in 16.16: the first one and the step per pixel.
 struct Sampling {
     std::int64_t u, v, stepU, stepV;
+};
+
+// The part of `from` (relative to it) outside which the source is clear: a rectangle, and the
+// range of u + v and of u - v (in source pixels) over what is not clear, which cuts off the
+// clear corners of a round image.
+struct Shown {
+    Box box;
+    int sumLo = 0, sumHi = 0, diffLo = 0, diffHi = 0;
+};
+
+Shown ShownPart(const Source& src, const Box& from) {
+    Shown shown{{0, 0, from.w, from.h}, 0, from.w + from.h - 2, 1 - from.h, from.w - 1};
+    if (!src.spans) return shown;
+    int x0 = from.w, x1 = 0, y0 = from.h, y1 = 0;
+    shown.sumLo = shown.diffLo = INT32_MAX, shown.sumHi = shown.diffHi = INT32_MIN;
+    for (int y = 0; y < from.h; ++y) {
+        const std::int32_t* span = src.spans + 2 * std::ptrdiff_t(from.y + y);
+        const int a = std::max(span[0] - from.x, 0), b = std::min(span[1] - from.x, from.w);
+        if (b <= a) continue;
+        x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = y + 1;
+        shown.sumLo = std::min(shown.sumLo, a + y), shown.sumHi = std::max(shown.sumHi, b - 1 + y);
+        shown.diffLo = std::min(shown.diffLo, a - y), shown.diffHi = std::max(shown.diffHi, b - 1 - y);
+    }
+    shown.box = x1 > x0 ? Box{x0, y0, x1 - x0, y1 - y0} : Box{};
+    return shown;
+}
+
+// One bound on a turned draw's rows: a quantity linear in the destination (u, v, u + v or
+// u - v in 16.16) that must lie in [lo, hi) for a pixel to show. For a row, [a, b) are the
+// columns from the box's left where it does, a column to spare either way (each pixel is
+// checked again when sampled), both moving by `rowStep` from row to row. Along a row that the
+// quantity does not change, a and b are how far inside [lo, hi) it lies: all of the row or none.
+struct Limit {
+    bool flat;
+    double a, b, rowStep;
+
+    Limit(std::int64_t p0, std::int64_t dp, std::int64_t dRow, std::int64_t lo, std::int64_t hi) {
+        flat = dp == 0;
+        if (flat) {
+            a = double(p0 - lo), b = double(hi - p0), rowStep = double(dRow);
+            return;
+        }
+        const double inverse = 1.0 / double(dp);
+        a = double(lo - p0) * inverse, b = double(hi - p0) * inverse;
+        if (a > b) std::swap(a, b);
+        a -= 1, b += 1, rowStep = -double(dRow) * inverse;
+    }
+};
+
+// A turned draw's rows, walked in order: where each row's sampling starts and which of its
+// columns can show.
+struct TurnedRows {
+    int x0, y0, x1, y1;
+    std::int64_t firstU, firstV, stepU, stepV, rowU, rowV;
+    Limit limits[4];
+
+    // Columns [start, end) of the next row that can show; false for none.
+    bool Next(int& start, int& end) {
+        double lo = 0, hi = x1 - x0;
+        for (Limit& l : limits) {
+            if (l.flat) {
+                if (!(l.a >= 0 && l.b > 0)) hi = -1;
+                l.a += l.rowStep, l.b -= l.rowStep;
+            } else {
+                lo = std::max(lo, l.a), hi = std::min(hi, l.b);
+                l.a += l.rowStep, l.b += l.rowStep;
+            }
+        }
+        if (!(hi > lo)) return false;
+        // lo is at least 0, so truncating floors it; hi + 1 covers its ceiling.
+        start = x0 + static_cast<int>(lo);
+        end = x0 + std::min(x1 - x0, static_cast<int>(hi) + 1);
+        return true;
+    }
+    Sampling At(int x, int y) const {
+        return {firstU + (y - y0) * rowU + (x - x0) * stepU, firstV + (y - y0) * rowV + (x - x0) * stepV,
+                stepU, stepV};
+    }
 };
 
 // Nearest source pixels, clear where the point falls outside `area` (a part of `from`, relative
@@ -279,57 +363,57 @@ __attribute__((target("avx2"))) void GatherAvx2(std::uint32_t* out, int n, Sampl
     }
 }
 
-// Samples and blends a turned row in one pass, sixteen pixels at a time, for a draw whose
-// points fit 32-bit lanes.
-STARFALL_AVX512 void TurnedRowAvx512(std::uint32_t* dst, int n, int readable, Sampling at, const Source& src,
-                                     const Box& from, const Box& area, Modulation mod) {
+// Samples and blends a turned draw's rows in one pass, sixteen pixels at a time, for a draw
+// whose points fit 32-bit lanes.
+STARFALL_AVX512 void TurnedAvx512(const Target& dst, const Source& src, const Box& from, const Box& area,
+                                  TurnedRows& rows, Modulation mod) {
     const bool neutral = mod.Neutral();
     const __m512i m = ModulationAvx512(mod);
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    __m512i u = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(at.u)),
-                                 _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(at.stepU))));
-    __m512i v = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(at.v)),
-                                 _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(at.stepV))));
-    const __m512i stepU = _mm512_set1_epi32(static_cast<int>(at.stepU * 16));
-    const __m512i stepV = _mm512_set1_epi32(static_cast<int>(at.stepV * 16));
+    const __m512i laneU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(rows.stepU)));
+    const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(rows.stepV)));
+    const __m512i stepU = _mm512_set1_epi32(static_cast<int>(rows.stepU * 16));
+    const __m512i stepV = _mm512_set1_epi32(static_cast<int>(rows.stepV * 16));
     const __m512i left = _mm512_set1_epi32(area.x), right = _mm512_set1_epi32(area.x + area.w);
     const __m512i top = _mm512_set1_epi32(area.y), bottom = _mm512_set1_epi32(area.y + area.h);
     const __m512i pitch = _mm512_set1_epi32(src.pitch);
     const __m512i origin = _mm512_set1_epi32(from.y * src.pitch + from.x * 4);
-    for (int i = 0; i < n; i += 16) {
-        const __m512i iu = _mm512_srai_epi32(u, 16), iv = _mm512_srai_epi32(v, 16);
-        __mmask16 inside = _mm512_mask_cmpge_epi32_mask(FirstLanes(n - i), iu, left);
-        inside = _mm512_mask_cmplt_epi32_mask(inside, iu, right);
-        inside = _mm512_mask_cmpge_epi32_mask(inside, iv, top);
-        inside = _mm512_mask_cmplt_epi32_mask(inside, iv, bottom);
-        if (inside) {
-            const __m512i offset = _mm512_add_epi32(
-                origin, _mm512_add_epi32(_mm512_mullo_epi32(iv, pitch), _mm512_slli_epi32(iu, 2)));
-            const __m512i d = LoadDestination(dst, i, inside, readable);
-            const __m512i p =
-                _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inside, offset, src.pixels, 1);
-            BlendLanesAvx512(dst + i, p, d, inside, m, neutral);
+    for (int y = rows.y0; y < rows.y1; ++y) {
+        int start = 0, end = 0;
+        if (!rows.Next(start, end)) continue;
+        // The frame is larger than the core's cache: the rows below are fetched while this one
+        // is drawn (a row's neighbours show about the same columns).
+        const char* ahead = reinterpret_cast<const char*>(Row(dst, std::min(y + 2, rows.y1 - 1)) + start);
+        for (int k = 0; k < (end - start) * 4; k += 64)
+            _mm_prefetch(ahead + k, _MM_HINT_T0);
+        std::uint32_t* out = Row(dst, y) + start;
+        const int n = end - start, readable = Readable(dst, start, y);
+        const Sampling at = rows.At(start, y);
+        __m512i u = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(at.u)), laneU);
+        __m512i v = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(at.v)), laneV);
+        for (int i = 0; i < n; i += 16) {
+            const __m512i iu = _mm512_srai_epi32(u, 16), iv = _mm512_srai_epi32(v, 16);
+            __mmask16 inside = _mm512_mask_cmpge_epi32_mask(FirstLanes(n - i), iu, left);
+            inside = _mm512_mask_cmplt_epi32_mask(inside, iu, right);
+            inside = _mm512_mask_cmpge_epi32_mask(inside, iv, top);
+            inside = _mm512_mask_cmplt_epi32_mask(inside, iv, bottom);
+            if (inside) {
+                const __m512i offset = _mm512_add_epi32(
+                    origin, _mm512_add_epi32(_mm512_mullo_epi32(iv, pitch), _mm512_slli_epi32(iu, 2)));
+                const bool whole = i + 16 <= n && i + 16 <= readable;
+                const __m512i d = LoadLanes(out, i, inside, readable);
+                const __m512i p =
+                    _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inside, offset, src.pixels, 1);
+                BlendLanesAvx512(out + i, p, d, inside, whole, m, neutral);
+            }
+            u = _mm512_add_epi32(u, stepU), v = _mm512_add_epi32(v, stepV);
         }
-        u = _mm512_add_epi32(u, stepU), v = _mm512_add_epi32(v, stepV);
     }
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 #endif
-
-// The part of `from` (relative to it) outside which the source is clear, by its row spans.
-Box ShownPart(const Source& src, const Box& from) {
-    if (!src.spans) return {0, 0, from.w, from.h};
-    int x0 = from.w, x1 = 0, y0 = from.h, y1 = 0;
-    for (int y = 0; y < from.h; ++y) {
-        const std::int32_t* span = src.spans + 2 * std::ptrdiff_t(from.y + y);
-        const int a = std::max(span[0] - from.x, 0), b = std::min(span[1] - from.x, from.w);
-        if (b <= a) continue;
-        x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = y + 1;
-    }
-    return x1 > x0 ? Box{x0, y0, x1 - x0, y1 - y0} : Box{};
-}
 
 } // namespace
 
@@ -358,23 +442,25 @@ Path Best() {
 }
 
 namespace {
-// BlendRow, told how many pixels from dst may be read (at least n).
-void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path, int readable) {
+// BlendRow, told how many pixels from dst and from src may be read (at least n).
+void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path, int readable,
+               int srcReadable) {
     if (n <= 0) return;
 #ifdef STARFALL_BLIT_X86
-    if (path == Path::Avx512 && Supported(Path::Avx512)) return BlendRowAvx512(dst, src, n, mod, readable);
+    if (path == Path::Avx512 && Supported(Path::Avx512))
+        return BlendRowAvx512(dst, src, n, mod, readable, srcReadable);
     if (path == Path::Avx2 && Supported(Path::Avx2)) return BlendRowAvx2(dst, src, n, mod);
     if (path != Path::Scalar) return BlendRowSse2(dst, src, n, mod);
 #else
     (void)path;
 #endif
-    (void)readable;
+    (void)readable, (void)srcReadable;
     BlendRowScalar(dst, src, n, mod);
 }
 } // namespace
 
 void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path) {
-    BlendSpan(dst, src, n, mod, path, n);
+    BlendSpan(dst, src, n, mod, path, n, n);
 }
 
 void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int dx, int dy, Modulation mod,
@@ -399,7 +485,8 @@ void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int d
             if (sx1 <= sx0) continue;
         }
         const int x = sx0 - shown.x + dx;
-        BlendSpan(Row(dst, y) + x, Row(src, sy) + sx0, sx1 - sx0, mod, path, Readable(dst, x, y));
+        BlendSpan(Row(dst, y) + x, Row(src, sy) + sx0, sx1 - sx0, mod, path, Readable(dst, x, y),
+                  Readable(src, sx0, sy));
     }
 }
 
@@ -442,7 +529,7 @@ void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, con
                 const int sx = static_cast<int>(std::min<std::int64_t>(u >> 16, from.w - 1));
                 buffer[i] = srow[flipX ? from.w - 1 - sx : sx];
             }
-            BlendSpan(drow + x, buffer, n, mod, path, Readable(dst, x, y));
+            BlendSpan(drow + x, buffer, n, mod, path, Readable(dst, x, y), n);
         }
     }
 }
@@ -453,7 +540,8 @@ void Turned(const Target& dst, const Box& clip, const Source& src, Box from, con
     if (!std::isfinite(turn.w) || !std::isfinite(turn.h)) return;
     if (!std::isfinite(turn.cx) || !std::isfinite(turn.cy) || !std::isfinite(turn.degrees)) return;
     // Only what is not clear is sampled: a glow or a puff is clear well inside its rectangle.
-    const Box area = ShownPart(src, from);
+    const Shown shown = ShownPart(src, from);
+    const Box& area = shown.box;
     if (area.w <= 0 || area.h <= 0) return;
     const double rad = turn.degrees * 3.14159265358979323846 / 180.0;
     const double c = std::cos(rad), s = std::sin(rad);
@@ -481,29 +569,28 @@ void Turned(const Target& dst, const Box& clip, const Source& src, Box from, con
     const std::int64_t firstU = fixed(qx * duX + qy * duY + from.w / 2.0);
     const std::int64_t firstV = fixed(qx * dvX + qy * dvY + from.h / 2.0);
     const std::int64_t stepU = fixed(duX), stepV = fixed(dvX), rowU = fixed(duY), rowV = fixed(dvY);
-    // Per row, the columns whose u and v fall inside the shown part, with a pixel to spare
-    // either way (each pixel is checked again when sampled): [a, b) in columns from x0, both
-    // moving by `rowStep` from row to row. Along a row that does not move in u (or v), a and b
-    // are how far inside the part it lies, and it holds for all of the row or none of it.
-    struct Limit {
-        bool flat;
-        double a, b, rowStep;
-    };
-    auto limit = [](std::int64_t p0, std::int64_t dp, std::int64_t dRow, int low, int high) {
-        const std::int64_t lo = std::int64_t(low) << 16, hi = std::int64_t(high) << 16;
-        if (dp == 0) return Limit{true, double(p0 - lo), double(hi - p0), double(dRow)};
-        const double inverse = 1.0 / double(dp);
-        double a = double(lo - p0) * inverse, b = double(hi - p0) * inverse;
-        if (a > b) std::swap(a, b);
-        return Limit{false, a - 1, b + 1, -double(dRow) * inverse};
-    };
-    Limit limits[2] = {limit(firstU, stepU, rowU, area.x, area.x + area.w),
-                       limit(firstV, stepV, rowV, area.y, area.y + area.h)};
-    const double width = x1 - x0;
+    auto at16 = [](std::int64_t p) { return p << 16; };
+    TurnedRows rows{
+        x0,
+        y0,
+        x1,
+        y1,
+        firstU,
+        firstV,
+        stepU,
+        stepV,
+        rowU,
+        rowV,
+        {Limit(firstU, stepU, rowU, at16(area.x), at16(area.x + area.w)),
+         Limit(firstV, stepV, rowV, at16(area.y), at16(area.y + area.h)),
+         // Whole pixels iu + iv in [sumLo, sumHi] put u + v in [sumLo, sumHi + 2),
+         // iu - iv in [diffLo, diffHi] put u - v in (diffLo - 1, diffHi + 1).
+         Limit(firstU + firstV, stepU + stepV, rowU + rowV, at16(shown.sumLo), at16(shown.sumHi + 2)),
+         Limit(firstU - firstV, stepU - stepV, rowU - rowV, at16(shown.diffLo - 1), at16(shown.diffHi + 1))}};
 #ifdef STARFALL_BLIT_X86
-    // The path is settled once per draw, not per row. The vector ones work in 32-bit lanes, so
-    // every point of the box (and of a group running past a row's end) and every offset into
-    // the source must fit them; u and v are linear, so the box's corners decide.
+    // The vector paths work in 32-bit lanes, so every point of the box (and of a group running
+    // past a row's end) and every offset into the source must fit them; u and v are linear, so
+    // the box's corners decide.
     bool lanes32 = std::int64_t(src.pitch) * src.height < (std::int64_t(1) << 30);
     for (std::int64_t p : {firstU, firstV, stepU * 16, stepV * 16})
         lanes32 = lanes32 && std::abs(p) < (std::int64_t(1) << 30);
@@ -512,51 +599,27 @@ void Turned(const Target& dst, const Box& clip, const Source& src, Box from, con
         lanes32 = std::abs(firstU + cx * stepU + cy * rowU) < (std::int64_t(1) << 30) &&
                   std::abs(firstV + cx * stepV + cy * rowV) < (std::int64_t(1) << 30);
     }
-    const bool fused = lanes32 && path == Path::Avx512 && Supported(Path::Avx512);
+    // The path is settled once per draw, not per row.
+    if (lanes32 && path == Path::Avx512 && Supported(Path::Avx512))
+        return TurnedAvx512(dst, src, from, area, rows, mod);
     const bool gather8 = lanes32 && path == Path::Avx2 && Supported(Path::Avx2);
 #endif
     // Room for the last eight-pixel gather to run past the row.
     std::uint32_t buffer[kChunk + 8];
     for (int y = y0; y < y1; ++y) {
-        const std::int64_t u0 = firstU + (y - y0) * rowU, v0 = firstV + (y - y0) * rowV;
-        double lo = 0, hi = width;
-        for (Limit& l : limits) {
-            if (l.flat) {
-                if (!(l.a >= 0 && l.b > 0)) hi = -1;
-                l.a += l.rowStep, l.b -= l.rowStep;
-            } else {
-                lo = std::max(lo, l.a), hi = std::min(hi, l.b);
-                l.a += l.rowStep, l.b += l.rowStep;
-            }
-        }
-        if (!(hi > lo)) continue;
-        // lo is at least 0, so truncating floors it; hi + 1 covers its ceiling.
-        const int start = x0 + static_cast<int>(lo);
-        const int end = x0 + std::min(x1 - x0, static_cast<int>(hi) + 1);
+        int start = 0, end = 0;
+        if (!rows.Next(start, end)) continue;
         std::uint32_t* drow = Row(dst, y);
-#ifdef STARFALL_BLIT_X86
-        // The frame is larger than the core's cache: the rows below are fetched while this one
-        // is drawn (a row's neighbours show about the same columns).
-        const char* ahead = reinterpret_cast<const char*>(Row(dst, std::min(y + 2, y1 - 1)) + start);
-        for (int k = 0; k < (end - start) * 4; k += 64)
-            _mm_prefetch(ahead + k, _MM_HINT_T0);
-        if (fused) {
-            TurnedRowAvx512(drow + start, end - start, Readable(dst, start, y),
-                            {u0 + (start - x0) * stepU, v0 + (start - x0) * stepV, stepU, stepV}, src, from,
-                            area, mod);
-            continue;
-        }
-#endif
         for (int x = start; x < end; x += kChunk) {
             const int n = std::min(kChunk, end - x);
-            Sampling at{u0 + (x - x0) * stepU, v0 + (x - x0) * stepV, stepU, stepV};
+            const Sampling at = rows.At(x, y);
 #ifdef STARFALL_BLIT_X86
             if (gather8)
                 GatherAvx2(buffer, n, at, src, from, area);
             else
 #endif
                 GatherScalar(buffer, n, at, src, from, area);
-            BlendSpan(drow + x, buffer, n, mod, path, Readable(dst, x, y));
+            BlendSpan(drow + x, buffer, n, mod, path, Readable(dst, x, y), n);
         }
     }
 }
