@@ -534,41 +534,35 @@ void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, con
     }
 }
 
-void Turned(const Target& dst, const Box& clip, const Source& src, Box from, const Turn& turn, Modulation mod,
-            Path path) {
-    if (!dst.pixels || mod.a == 0 || !(turn.w > 0) || !(turn.h > 0) || !ClipSource(src, from)) return;
-    if (!std::isfinite(turn.w) || !std::isfinite(turn.h)) return;
-    if (!std::isfinite(turn.cx) || !std::isfinite(turn.cy) || !std::isfinite(turn.degrees)) return;
-    // Only what is not clear is sampled: a glow or a puff is clear well inside its rectangle.
-    const Shown shown = ShownPart(src, from);
+namespace {
+// Where a draw takes its source points: the destination point (ox, oy) shows the source point
+// (uo, vo) (relative to `from`, in pixels), which moves by (duX, dvX) per destination column and
+// (duY, dvY) per row. [left, right) x [top, bottom) bounds what it covers.
+struct Mapping {
+    double ox, oy, uo, vo, duX, dvX, duY, dvY;
+    double left, top, right, bottom;
+};
+
+void DrawMapped(const Target& dst, const Box& clip, const Source& src, const Box& from, const Shown& shown,
+                const Mapping& map, Modulation mod, Path path) {
     const Box& area = shown.box;
-    if (area.w <= 0 || area.h <= 0) return;
-    const double rad = turn.degrees * 3.14159265358979323846 / 180.0;
-    const double c = std::cos(rad), s = std::sin(rad);
-    // The turned rectangle's bounding box, cut to what may be drawn. Its corner is where the
-    // sampling starts, whatever part of it is drawn, so that every path and trim samples alike.
-    const double hx = turn.w / 2.0, hy = turn.h / 2.0;
-    const double ex = std::fabs(c) * hx + std::fabs(s) * hy, ey = std::fabs(s) * hx + std::fabs(c) * hy;
+    // The bounding box, cut to what may be drawn. Its corner is where the sampling starts,
+    // whatever part of it is drawn, so that every path and trim samples alike.
     Box v = Visible(dst, clip);
-    double bx0 = std::max<double>(v.x, std::floor(turn.cx - ex)),
-           by0 = std::max<double>(v.y, std::floor(turn.cy - ey));
-    double bx1 = std::min<double>(v.x + v.w, std::ceil(turn.cx + ex)),
-           by1 = std::min<double>(v.y + v.h, std::ceil(turn.cy + ey));
+    double bx0 = std::max<double>(v.x, std::floor(map.left)),
+           by0 = std::max<double>(v.y, std::floor(map.top));
+    double bx1 = std::min<double>(v.x + v.w, std::ceil(map.right)),
+           by1 = std::min<double>(v.y + v.h, std::ceil(map.bottom));
     if (bx1 <= bx0 || by1 <= by0) return;
     const int x0 = static_cast<int>(bx0), y0 = static_cast<int>(by0);
     const int x1 = static_cast<int>(bx1), y1 = static_cast<int>(by1);
-    // Inverse mapping: a destination pixel's centre, turned back, unflipped and unscaled,
-    // gives the source point; u and v are linear along a row.
-    const double ku = from.w / double(turn.w) * (turn.flipX ? -1 : 1);
-    const double kv = from.h / double(turn.h) * (turn.flipY ? -1 : 1);
-    const double duX = c * ku, dvX = -s * kv; // per destination column
-    const double duY = s * ku, dvY = c * kv;  // per destination row
     // Fixed point from here on: the first column's point on the first row, and the steps.
     auto fixed = [](double x) { return static_cast<std::int64_t>(std::floor(x * kOne + 0.5)); };
-    const double qx = x0 + 0.5 - turn.cx, qy = y0 + 0.5 - turn.cy;
-    const std::int64_t firstU = fixed(qx * duX + qy * duY + from.w / 2.0);
-    const std::int64_t firstV = fixed(qx * dvX + qy * dvY + from.h / 2.0);
-    const std::int64_t stepU = fixed(duX), stepV = fixed(dvX), rowU = fixed(duY), rowV = fixed(dvY);
+    const double qx = x0 + 0.5 - map.ox, qy = y0 + 0.5 - map.oy;
+    const std::int64_t firstU = fixed(qx * map.duX + qy * map.duY + map.uo);
+    const std::int64_t firstV = fixed(qx * map.dvX + qy * map.dvY + map.vo);
+    const std::int64_t stepU = fixed(map.duX), stepV = fixed(map.dvX), rowU = fixed(map.duY),
+                       rowV = fixed(map.dvY);
     auto at16 = [](std::int64_t p) { return p << 16; };
     TurnedRows rows{
         x0,
@@ -622,6 +616,61 @@ void Turned(const Target& dst, const Box& clip, const Source& src, Box from, con
             BlendSpan(drow + x, buffer, n, mod, path, Readable(dst, x, y), n);
         }
     }
+}
+
+} // namespace
+
+void Turned(const Target& dst, const Box& clip, const Source& src, Box from, const Turn& turn, Modulation mod,
+            Path path) {
+    if (!dst.pixels || mod.a == 0 || !(turn.w > 0) || !(turn.h > 0) || !ClipSource(src, from)) return;
+    if (!std::isfinite(turn.w) || !std::isfinite(turn.h)) return;
+    if (!std::isfinite(turn.cx) || !std::isfinite(turn.cy) || !std::isfinite(turn.degrees)) return;
+    // Only what is not clear is sampled: a glow or a puff is clear well inside its rectangle.
+    const Shown shown = ShownPart(src, from);
+    const Box& area = shown.box;
+    if (area.w <= 0 || area.h <= 0) return;
+    const double rad = turn.degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(rad), s = std::sin(rad);
+    // The turned rectangle's bounding box.
+    const double hx = turn.w / 2.0, hy = turn.h / 2.0;
+    const double ex = std::fabs(c) * hx + std::fabs(s) * hy, ey = std::fabs(s) * hx + std::fabs(c) * hy;
+    // Inverse mapping: a destination pixel's centre, turned back, unflipped and unscaled,
+    // gives the source point; u and v are linear along a row.
+    const double ku = from.w / double(turn.w) * (turn.flipX ? -1 : 1);
+    const double kv = from.h / double(turn.h) * (turn.flipY ? -1 : 1);
+    const Mapping map{turn.cx, turn.cy, from.w / 2.0, from.h / 2.0, c * ku,       -s * kv,
+                      s * ku,  c * kv,  turn.cx - ex, turn.cy - ey, turn.cx + ex, turn.cy + ey};
+    DrawMapped(dst, clip, src, from, shown, map, mod, path);
+}
+
+void Mapped(const Target& dst, const Box& clip, const Source& src, Box from, const Affine& to, Modulation mod,
+            Path path) {
+    if (!dst.pixels || mod.a == 0 || !ClipSource(src, from)) return;
+    for (double k : {to.a, to.b, to.c, to.d, to.tx, to.ty})
+        if (!std::isfinite(k)) return;
+    const double det = to.a * to.d - to.b * to.c;
+    if (!std::isnormal(det)) return;
+    const Shown shown = ShownPart(src, from);
+    if (shown.box.w <= 0 || shown.box.h <= 0) return;
+    auto at = [&](double u, double v) {
+        return std::pair{to.a * u + to.c * v + to.tx, to.b * u + to.d * v + to.ty};
+    };
+    const auto [ox, oy] = at(from.w / 2.0, from.h / 2.0);
+    double left = ox, top = oy, right = ox, bottom = oy;
+    for (int corner = 0; corner < 4; ++corner) {
+        const auto [x, y] = at(corner & 1 ? from.w : 0, corner & 2 ? from.h : 0);
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+        bottom = std::max(bottom, y);
+    }
+    const Mapping map{ox,          oy,         from.w / 2.0, from.h / 2.0, to.d / det, -to.b / det,
+                      -to.c / det, to.a / det, left,         top,          right,      bottom};
+    // Beyond any target, or a source squeezed below a pixel: nothing to draw, and the 16.16
+    // points stay within 64 bits.
+    for (double k : {left, top, right, bottom})
+        if (!(std::fabs(k) < 1e6)) return;
+    for (double k : {map.duX, map.dvX, map.duY, map.dvY})
+        if (!(std::fabs(k) < 1e4)) return;
+    DrawMapped(dst, clip, src, from, shown, map, mod, path);
 }
 
 } // namespace Blit

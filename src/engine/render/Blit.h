@@ -43,6 +43,13 @@ struct Turn {
     bool flipX = false, flipY = false;
 };
 
+// A rectangle of the source drawn through an affine map (sheared, say), sampled at the nearest
+// pixel: the source point (u, v), relative to the rectangle, lands on (a * u + c * v + tx,
+// b * u + d * v + ty).
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+};
+
 // The same pixels on every path; Best() is chosen once from what the processor has.
 enum class Path { Scalar, Sse2, Avx2, Avx512 };
 Path Best();
@@ -59,6 +66,8 @@ void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int d
 void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, const Box& to, bool flipX,
             bool flipY, Modulation mod, Path path = Best());
 void Turned(const Target& dst, const Box& clip, const Source& src, Box from, const Turn& turn, Modulation mod,
+            Path path = Best());
+void Mapped(const Target& dst, const Box& clip, const Source& src, Box from, const Affine& to, Modulation mod,
             Path path = Best());
 
 } // namespace Blit

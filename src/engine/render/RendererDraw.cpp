@@ -235,6 +235,18 @@ void Renderer::DrawTexture(const Texture& texture, const Rect& dst, const Rect& 
             SDL_SetTextureScaleMode(texture.Native(), SDL_ScaleModeLinear);
         return;
     }
+    // Sheared (a skeleton's part under a parent scaled unevenly): in software our blitter maps
+    // it, several times cheaper than SDL's textured triangles.
+    if (software_) {
+        FlushClear();
+        // Source pixels to the rectangle's units, then through the transform.
+        const double su = (flipX ? -1.0 : 1.0) * dst.width / src.w,
+                     sv = (flipY ? -1.0 : 1.0) * dst.height / src.h;
+        const double bx = dst.x + (flipX ? dst.width : 0.0f), by = dst.y + (flipY ? dst.height : 0.0f);
+        const Blit::Affine to{
+            m.a * su, m.b * su, m.c * sv, m.d * sv, m.a * bx + m.c * by + m.tx, m.b * bx + m.d * by + m.ty};
+        if (BlitMapped(texture, src, to, c)) return;
+    }
     float u0 = float(src.x) / texture.Width(), u1 = float(src.x + src.w) / texture.Width();
     float v0 = float(src.y) / texture.Height(), v1 = float(src.y + src.h) / texture.Height();
     if (flipX) std::swap(u0, u1);
@@ -389,6 +401,14 @@ bool Renderer::BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 c
                             (flip & SDL_FLIP_HORIZONTAL) != 0,
                             (flip & SDL_FLIP_VERTICAL) != 0};
             Blit::Turned(target, clip, source, {src.x, src.y, src.w, src.h}, turn, ToModulation(c));
+        });
+}
+
+bool Renderer::BlitMapped(const Texture& texture, const SDL_Rect& src, const Blit::Affine& to,
+                          const Color& c) {
+    return DrawWithBlitter(
+        texture, true, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
+            Blit::Mapped(target, clip, source, {src.x, src.y, src.w, src.h}, to, ToModulation(c));
         });
 }
 
