@@ -485,6 +485,12 @@ void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int d
             if (sx1 <= sx0) continue;
         }
         const int x = sx0 - shown.x + dx;
+#ifdef STARFALL_BLIT_X86
+        // As for turned draws: the rows below are fetched while this one is blended.
+        const char* ahead = reinterpret_cast<const char*>(Row(dst, std::min(y + 2, int(y1) - 1)) + x);
+        for (int k = 0; k < (sx1 - sx0) * 4; k += 64)
+            _mm_prefetch(ahead + k, _MM_HINT_T0);
+#endif
         BlendSpan(Row(dst, y) + x, Row(src, sy) + sx0, sx1 - sx0, mod, path, Readable(dst, x, y),
                   Readable(src, sx0, sy));
     }
