@@ -157,10 +157,10 @@ class Renderer {
     // The surface our blitter may write into while the frame itself is drawn: the offscreen one
     // or a software window's own.
     SDL_Surface* BlitSurface() const;
-    // Hands `draw` the surface, the clip and the texture's pixels once SDL's queued draws have
-    // landed; false (nothing drawn) when the draw is SDL's to make.
+    // Hands `draw` the surface, the clip and the texture's pixels (with their row spans) once
+    // SDL's queued draws have landed; false (nothing drawn) when the draw is SDL's to make.
     bool DrawWithBlitter(
-        const Texture& texture, bool spans,
+        const Texture& texture,
         const std::function<void(const Blit::Target&, const Blit::Box&, const Blit::Source&)>& draw);
     // False when the blitter cannot take the draw (SDL's path then draws it).
     bool BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,

@@ -372,7 +372,7 @@ Blit::Modulation ToModulation(const Color& c) {
 } // namespace
 
 bool Renderer::DrawWithBlitter(
-    const Texture& texture, bool spans,
+    const Texture& texture,
     const std::function<void(const Blit::Target&, const Blit::Box&, const Blit::Source&)>& draw) {
     SDL_Surface* out = BlitSurface();
     if (!out) return false;
@@ -383,8 +383,7 @@ bool Renderer::DrawWithBlitter(
     // SDL's queued draws land first.
     SDL_RenderFlush(renderer_);
     Blit::Target target{static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch};
-    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4,
-                        spans ? m->spans.data() : nullptr};
+    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4, m->spans.data()};
     draw(target, ClipBox(renderer_, out), source);
     return true;
 }
@@ -392,7 +391,7 @@ bool Renderer::DrawWithBlitter(
 bool Renderer::BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,
                           double angle, int flip, const Color& c) {
     return DrawWithBlitter(
-        texture, true, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
+        texture, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
             Blit::Turn turn{center.x,
                             center.y,
                             w,
@@ -407,14 +406,14 @@ bool Renderer::BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 c
 bool Renderer::BlitMapped(const Texture& texture, const SDL_Rect& src, const Blit::Affine& to,
                           const Color& c) {
     return DrawWithBlitter(
-        texture, true, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
+        texture, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
             Blit::Mapped(target, clip, source, {src.x, src.y, src.w, src.h}, to, ToModulation(c));
         });
 }
 
 bool Renderer::BlitCopy(const Texture& texture, const SDL_Rect& src, int x, int y, const Color& c) {
     return DrawWithBlitter(
-        texture, true, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
+        texture, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
             Blit::Copy(target, clip, source, {src.x, src.y, src.w, src.h}, x, y, ToModulation(c));
         });
 }
