@@ -173,6 +173,10 @@ TEST(Blit, TurnedDrawsTrimmedToTheirSpansDrawTheSamePixels) {
     const std::vector<std::int32_t> spans = Blit::RowSpans(src.AsSource());
     Blit::Source spanned = src.AsSource();
     spanned.spans = spans.data();
+    // And with their shape worked out beforehand, as the renderer keeps it.
+    const Blit::Shape shape = Blit::ShapeOf(spanned);
+    Blit::Source shaped = spanned;
+    shaped.shape = &shape;
     struct Case {
         Box from;
         float cx, cy, w, h;
@@ -202,6 +206,9 @@ TEST(Blit, TurnedDrawsTrimmedToTheirSpansDrawTheSamePixels) {
                         Blit::Turned(plain.AsTarget(), c.clip, src.AsSource(), c.from, turn, tint, p);
                         Blit::Turned(trimmed.AsTarget(), c.clip, spanned, c.from, turn, tint, p);
                         ASSERT_EQ(plain.data, trimmed.data);
+                        Pixels known(48, 40, 7);
+                        Blit::Turned(known.AsTarget(), c.clip, shaped, c.from, turn, tint, p);
+                        ASSERT_EQ(plain.data, known.data);
                         // The same turn with a shear added, through an affine map.
                         const double r = angle * 3.14159265358979 / 180, k = c.w / c.from.w;
                         const double cs = std::cos(r) * k * (flips & 1 ? -1 : 1), sn = std::sin(r) * k;

@@ -241,17 +241,14 @@ struct Sampling {
     std::int64_t u, v, stepU, stepV;
 };
 
-// The part of `from` (relative to it) outside which the source is clear: a rectangle, and the
-// range of u + v and of u - v (in source pixels) over what is not clear, which cuts off the
-// clear corners of a round image.
-struct Shown {
-    Box box;
-    int sumLo = 0, sumHi = 0, diffLo = 0, diffHi = 0;
-};
+using Shown = Shape;
 
+// The part of `from` (relative to it) outside which the source is clear, by its row spans.
 Shown ShownPart(const Source& src, const Box& from) {
     Shown shown{{0, 0, from.w, from.h}, 0, from.w + from.h - 2, 1 - from.h, from.w - 1};
     if (!src.spans) return shown;
+    if (src.shape && from.x == 0 && from.y == 0 && from.w == src.width && from.h == src.height)
+        return *src.shape;
     int x0 = from.w, x1 = 0, y0 = from.h, y1 = 0;
     shown.sumLo = shown.diffLo = INT32_MAX, shown.sumHi = shown.diffHi = INT32_MIN;
     for (int y = 0; y < from.h; ++y) {
@@ -494,6 +491,12 @@ void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int d
         BlendSpan(Row(dst, y) + x, Row(src, sy) + sx0, sx1 - sx0, mod, path, Readable(dst, x, y),
                   Readable(src, sx0, sy));
     }
+}
+
+Shape ShapeOf(const Source& src) {
+    Source whole = src;
+    whole.shape = nullptr;
+    return ShownPart(whole, {0, 0, src.width, src.height});
 }
 
 std::vector<std::int32_t> RowSpans(const Source& src) {

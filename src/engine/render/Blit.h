@@ -14,6 +14,17 @@ struct Target {
     int pitch = 0; // bytes per row
 };
 
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// What a source's row spans bound: a rectangle, and the range of x + y and of x - y over the
+// pixels with alpha, which cuts off the clear corners of a round image.
+struct Shape {
+    Box box;
+    int sumLo = 0, sumHi = 0, diffLo = 0, diffHi = 0;
+};
+
 struct Source {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0;
@@ -21,14 +32,14 @@ struct Source {
     // Optional, two a row: the first column with alpha and one past the last (equal for a clear
     // row). A copy then blends only what can show: a trail or a sprite is mostly clear.
     const std::int32_t* spans = nullptr;
+    // Optional, with spans: their ShapeOf, so that a draw of the whole source need not work it out.
+    const Shape* shape = nullptr;
 };
 
 // The spans of `src` for Source::spans, 2 × height values.
 std::vector<std::int32_t> RowSpans(const Source& src);
-
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+// The shape that the spans of `src` bound over the whole of it, for Source::shape.
+Shape ShapeOf(const Source& src);
 
 struct Modulation {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;

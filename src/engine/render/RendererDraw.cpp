@@ -356,6 +356,7 @@ const Renderer::Scratch::Mirror* Renderer::Scratch::MirrorOf(SDL_Renderer* r, co
     mirrorLru.push_front(texture.Id());
     m.lru = mirrorLru.begin();
     m.spans = Blit::RowSpans({m.pixels.data(), w, h, w * 4});
+    m.shape = Blit::ShapeOf({m.pixels.data(), w, h, w * 4, m.spans.data()});
     return &mirrors.emplace(texture.Id(), std::move(m)).first->second;
 }
 
@@ -383,7 +384,7 @@ bool Renderer::DrawWithBlitter(
     // SDL's queued draws land first.
     SDL_RenderFlush(renderer_);
     Blit::Target target{static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch};
-    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4, m->spans.data()};
+    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4, m->spans.data(), &m->shape};
     draw(target, ClipBox(renderer_, out), source);
     return true;
 }
