@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Blit.h"
 #include "engine/render/ImageDraw.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shapes.h"
@@ -116,6 +117,72 @@ BENCHMARK(BM_RenderFramePart)
     ->Arg(Scene::Shapes)
     ->Arg(Scene::Text)
     ->Unit(benchmark::kMillisecond);
+
+// Our blitter alone on a battle's worth of software draws, per path: 200 turned glows (64 px
+// drawn at 24-59), 50 turned meteors (83 px at 83), 48 turned puffs (128 px at 38-69) and 53
+// trails (62 x 207) copied 1:1, over a 540 x 960 frame.
+struct BlitLayer {
+    struct Image {
+        std::vector<std::uint32_t> pixels;
+        std::vector<std::int32_t> spans;
+        int w, h;
+        Blit::Source Source() const { return {pixels.data(), w, h, w * 4, spans.data()}; }
+    };
+    static Image Make(int w, int h, float edge) {
+        Image im{std::vector<std::uint32_t>(size_t(w) * h), {}, w, h};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float d = std::hypot((x + 0.5f) / w - 0.5f, (y + 0.5f) / h - 0.5f) * 2 / edge;
+                auto a = static_cast<std::uint32_t>(d >= 1 ? 0 : 255 * (1 - d * d));
+                im.pixels[size_t(y) * w + x] = (a << 24) | 0x00F0A040u | std::uint32_t(x & 0xF);
+            }
+        im.spans = Blit::RowSpans({im.pixels.data(), w, h, w * 4});
+        return im;
+    }
+    Image glow = Make(64, 64, 0.8f), meteor = Make(83, 83, 1.0f), puff = Make(128, 128, 0.7f),
+          trail = Make(62, 207, 0.9f);
+    std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(540 * 960, 0xFF203040u);
+
+    void Draw(Blit::Path path) {
+        const Blit::Target t{frame.data(), 540, 960, 540 * 4};
+        const Blit::Box all{0, 0, 540, 960};
+        auto turned = [&](const Image& im, int count, int small, int large, int seed) {
+            for (int i = 0; i < count; ++i) {
+                const float size = float(small + (i * 7 + seed) % (large - small + 1));
+                const Blit::Turn turn{float((i * 97 + seed) % 560) - 10, float((i * 211 + seed) % 980) - 10,
+                                      size, size, double((i * 37 + seed) % 360)};
+                const Blit::Modulation mod{255, 255, 255, std::uint8_t(80 + i * 13 % 176)};
+                Blit::Turned(t, all, im.Source(), {0, 0, im.w, im.h}, turn, mod, path);
+            }
+        };
+        turned(glow, 200, 24, 59, 1);
+        turned(meteor, 50, 83, 83, 2);
+        turned(puff, 48, 38, 69, 3);
+        for (int i = 0; i < 53; ++i)
+            Blit::Copy(t, all, trail.Source(), {0, 0, trail.w, trail.h}, (i * 89) % 500, (i * 173) % 900, {},
+                       path);
+    }
+};
+
+void BM_BlitBattleLayer(benchmark::State& state) {
+    const auto path = static_cast<Blit::Path>(state.range(0));
+    if (!Blit::Supported(path)) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    BlitLayer layer;
+    for (auto _ : state) {
+        layer.Draw(path);
+        benchmark::DoNotOptimize(layer.frame.data());
+    }
+}
+BENCHMARK(BM_BlitBattleLayer)
+    ->ArgName("path")
+    ->Arg(int(Blit::Path::Scalar))
+    ->Arg(int(Blit::Path::Sse2))
+    ->Arg(int(Blit::Path::Avx2))
+    ->Arg(int(Blit::Path::Avx512))
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_TextLayoutParagraph(benchmark::State& state) {
     FontLibrary fonts;

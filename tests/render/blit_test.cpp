@@ -50,10 +50,11 @@ int MaxDifference(const std::vector<std::uint32_t>& a, const std::vector<std::ui
 std::vector<Path> Paths() {
     std::vector<Path> paths{Path::Scalar, Path::Sse2};
     if (Blit::Supported(Path::Avx2)) paths.push_back(Path::Avx2);
+    if (Blit::Supported(Path::Avx512)) paths.push_back(Path::Avx512);
     return paths;
 }
 const char* Name(Path p) {
-    return p == Path::Scalar ? "scalar" : p == Path::Sse2 ? "sse2" : "avx2";
+    return p == Path::Scalar ? "scalar" : p == Path::Sse2 ? "sse2" : p == Path::Avx2 ? "avx2" : "avx512";
 }
 
 const Modulation kTints[] = {{}, {255, 255, 255, 128}, {200, 100, 50, 255}, {10, 250, 128, 77}, {0, 0, 0, 1}};
@@ -73,7 +74,7 @@ template <typename Draw> void ExpectPathsAgree(const Draw& draw) {
 
 TEST(Blit, PathsAgreeOnCopies) {
     const Pixels src(40, 12, 3);
-    const int widths[] = {1, 3, 7, 8, 9, 33};
+    const int widths[] = {1, 3, 7, 8, 9, 15, 16, 17, 31, 33};
     const Box clips[] = {{0, 0, 48, 40}, {5, 2, 6, 30}, {-10, -10, 200, 200}};
     for (int w : widths)
         for (int column : {0, 1, 3, 5})
@@ -85,6 +86,9 @@ TEST(Blit, PathsAgreeOnCopies) {
                                    tint, p);
                         // Hanging over the target's edges.
                         Blit::Copy(dst.AsTarget(), clip, src.AsSource(), {0, 0, w, 12}, 48 - w / 2, -4, tint,
+                                   p);
+                        // And over the last row's end, where nothing follows in memory.
+                        Blit::Copy(dst.AsTarget(), clip, src.AsSource(), {0, 0, w, 12}, 48 - w / 2, 33, tint,
                                    p);
                     });
                 }
@@ -128,6 +132,16 @@ TEST(Blit, PathsAgreeOnScaledAndTurnedDraws) {
                     Blit::Scaled(dst.AsTarget(), {3, 0, 40, 36}, src.AsSource(), {1, 0, 32, 9},
                                  {-5, 7, 57, 20}, flipX, flipY, tint, p);
                 });
+                // Sheared, mirrored, and squeezed through affine maps.
+                for (const Blit::Affine& to : {Blit::Affine{1.3, 0.4, 0.9, 1.1, 2.5, -3.2},
+                                               Blit::Affine{-0.7, 0.5, 0.2, -1.6, 40.3, 30.1},
+                                               Blit::Affine{0.25, -0.3, 2.2, 0.9, 10, 5}}) {
+                    SCOPED_TRACE("mapped " + std::to_string(to.a));
+                    ExpectPathsAgree([&](Pixels& dst, Path p) {
+                        Blit::Mapped(dst.AsTarget(), {0, 4, 48, 30}, src.AsSource(), {0, 0, 33, 9}, to, tint,
+                                     p);
+                    });
+                }
                 for (double angle : angles) {
                     SCOPED_TRACE("angle " + std::to_string(angle));
                     ExpectPathsAgree([&](Pixels& dst, Path p) {
@@ -138,6 +152,72 @@ TEST(Blit, PathsAgreeOnScaledAndTurnedDraws) {
                 }
             }
     }
+}
+
+// A turned or mapped draw given the source's row spans samples only the part they bound, and
+// draws the same pixels as without them on every path: whatever the angle, scale, flip, clip or source
+// rectangle, including ones that cut into the clear border or hang over the target's last row.
+TEST(Blit, TurnedDrawsTrimmedToTheirSpansDrawTheSamePixels) {
+    // A blob inside a clear border, with clear holes and a stray pixel far out in one row.
+    Pixels src(40, 30, 13);
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) {
+            const bool blob = x >= 9 && x < 31 && y >= 6 && y < 25 && (x + y) % 7 != 0;
+            const bool stray = y == 11 && x == 36;
+            std::uint32_t& px = src.data[size_t(y) * src.width + x];
+            if (!blob && !stray)
+                px &= 0x00FFFFFFu;
+            else if ((px >> 24) == 0)
+                px |= 0x80000000u; // the bounds are where they look
+        }
+    const std::vector<std::int32_t> spans = Blit::RowSpans(src.AsSource());
+    Blit::Source spanned = src.AsSource();
+    spanned.spans = spans.data();
+    // And with their shape worked out beforehand, as the renderer keeps it.
+    const Blit::Shape shape = Blit::ShapeOf(spanned);
+    Blit::Source shaped = spanned;
+    shaped.shape = &shape;
+    struct Case {
+        Box from;
+        float cx, cy, w, h;
+        Box clip;
+    };
+    const Case cases[] = {
+        {{0, 0, 40, 30}, 24, 20, 40, 30, {0, 0, 48, 40}},       // 1:1
+        {{0, 0, 40, 30}, 20.4f, 18.7f, 23, 17, {0, 0, 48, 40}}, // smaller
+        {{0, 0, 40, 30}, 30, 25, 130, 97, {0, 0, 48, 40}},      // magnified, over every edge
+        {{12, 8, 25, 19}, 25, 21, 33, 25, {4, 6, 30, 26}},      // cut into the blob, clipped
+        {{0, 10, 40, 4}, 24, 20, 50, 9, {0, 0, 48, 40}},        // a band with the stray pixel
+        {{0, 0, 8, 30}, 24, 20, 16, 50, {0, 0, 48, 40}},        // clear throughout
+        {{0, 0, 40, 30}, 45, 38, 40, 30, {0, 0, 48, 40}},       // over the target's last row
+    };
+    const double angles[] = {0, 17, 90, 135, 200, 333};
+    for (const Case& c : cases)
+        for (double angle : angles)
+            for (int flips = 0; flips < 4; ++flips)
+                for (const Modulation& tint : {kTints[0], kTints[3]})
+                    for (Path p : Paths()) {
+                        SCOPED_TRACE(std::string(Name(p)) + " angle " + std::to_string(angle) + " from " +
+                                     std::to_string(c.from.x) + "," + std::to_string(c.from.y) + " flips " +
+                                     std::to_string(flips));
+                        const Blit::Turn turn{
+                            c.cx, c.cy, c.w, c.h, angle, (flips & 1) != 0, (flips & 2) != 0};
+                        Pixels plain(48, 40, 7), trimmed(48, 40, 7);
+                        Blit::Turned(plain.AsTarget(), c.clip, src.AsSource(), c.from, turn, tint, p);
+                        Blit::Turned(trimmed.AsTarget(), c.clip, spanned, c.from, turn, tint, p);
+                        ASSERT_EQ(plain.data, trimmed.data);
+                        Pixels known(48, 40, 7);
+                        Blit::Turned(known.AsTarget(), c.clip, shaped, c.from, turn, tint, p);
+                        ASSERT_EQ(plain.data, known.data);
+                        // The same turn with a shear added, through an affine map.
+                        const double r = angle * 3.14159265358979 / 180, k = c.w / c.from.w;
+                        const double cs = std::cos(r) * k * (flips & 1 ? -1 : 1), sn = std::sin(r) * k;
+                        const Blit::Affine to{cs,        sn,      0.3 * k - sn, cs * (flips & 2 ? -0.8 : 0.8),
+                                              c.cx - 20, c.cy - 9};
+                        Blit::Mapped(plain.AsTarget(), c.clip, src.AsSource(), c.from, to, tint, p);
+                        Blit::Mapped(trimmed.AsTarget(), c.clip, spanned, c.from, to, tint, p);
+                        ASSERT_EQ(plain.data, trimmed.data);
+                    }
 }
 
 TEST(Blit, DrawsNothingOutsideTheClipOrForClearSources) {
@@ -164,6 +244,10 @@ TEST(Blit, DrawsNothingOutsideTheClipOrForClearSources) {
     Blit::Scaled(again.AsTarget(), {0, 0, kMax, kMax}, src.AsSource(), {0, 0, 20, 20},
                  {kMax - 5, kMin, kMax, kMax}, true, true, {});
     const float inf = INFINITY, nan = NAN;
+    for (Blit::Affine to : {Blit::Affine{0, 0, 0, 0, 5, 5}, Blit::Affine{1, 2, 2, 4, 5, 5},
+                            Blit::Affine{nan, 0, 0, 1, 5, 5}, Blit::Affine{1, 0, 0, 1, 1e30, 5},
+                            Blit::Affine{1e-9, 0, 0, 1e-9, 5, 5}, Blit::Affine{inf, 0, 0, 1, 0, 0}})
+        Blit::Mapped(again.AsTarget(), {0, 0, 30, 30}, src.AsSource(), {0, 0, 20, 20}, to, {});
     for (Blit::Turn t : {Blit::Turn{nan, 15, 10, 10, 30}, Blit::Turn{15, 15, inf, 10, 30},
                          Blit::Turn{1e30f, -1e30f, 10, 10, 30}, Blit::Turn{15, 15, 10, 10, nan}})
         Blit::Turned(again.AsTarget(), {0, 0, 30, 30}, src.AsSource(), {0, 0, 20, 20}, t, {});
@@ -350,4 +434,48 @@ TEST(Blit, TheRendererCopiesAsSdlDoes) {
     // Something was drawn at all, inside the clip and not outside it.
     EXPECT_NE(ours.At(12, 10).r, ours.At(8, 10).r);
     EXPECT_EQ(ours.At(8, 10).r, ours.At(45, 25).r);
+}
+
+// Through the renderer: a sheared sprite (a skeleton's part under an unevenly scaled parent)
+// drawn by the blitter covers what SDL's textured triangles cover, with the same colours inside.
+TEST(Blit, TheRendererShearsAsSdlDoes) {
+    auto draw = [](bool own) {
+        auto r = Renderer::CreateOffscreen(120, 100);
+        r->SetOwnBlitter(own);
+        auto tex = PatternTexture(*r, 40, 24, [](int x, int y) {
+            return Px{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 6), 200, 255};
+        });
+        r->BeginFrame(Color(0, 0, 0, 1));
+        r->PushTransform({1.2f, 0.35f, 0.6f, 0.9f, 30, 20});
+        r->DrawTexture(*tex, {0, 0, 40, 24}, {}, Color(1, 0.8f, 1, 1));
+        r->DrawTexture(*tex, {10, 30, -20, 12}, {}, Color(1, 1, 1, 1), false, true);
+        r->PopTransform();
+        return r->ReadPixels();
+    };
+    const PixelBuffer sdl = draw(false), ours = draw(true);
+    auto covered = [](const PixelBuffer& p, int x, int y) { return p.At(x, y).b > 100; };
+    int n = 0, m = 0, mismatched = 0, worstInside = 0;
+    for (int y = 1; y < 99; ++y)
+        for (int x = 1; x < 119; ++x) {
+            n += covered(sdl, x, y), m += covered(ours, x, y);
+            bool edge = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    edge = edge || covered(sdl, x + dx, y + dy) != covered(sdl, x, y);
+            if (edge) {
+                mismatched += covered(sdl, x, y) != covered(ours, x, y);
+                continue;
+            }
+            EXPECT_EQ(covered(sdl, x, y), covered(ours, x, y)) << x << "," << y;
+            if (covered(sdl, x, y))
+                for (int k = 0; k < 3; ++k) {
+                    const int a = k == 0 ? sdl.At(x, y).r : k == 1 ? sdl.At(x, y).g : sdl.At(x, y).b;
+                    const int b = k == 0 ? ours.At(x, y).r : k == 1 ? ours.At(x, y).g : ours.At(x, y).b;
+                    worstInside = std::max(worstInside, std::abs(a - b));
+                }
+        }
+    ASSERT_GT(n, 800);
+    EXPECT_NEAR(n, m, 0.05 * n);
+    EXPECT_LE(mismatched, n / 10);
+    EXPECT_LE(worstInside, 16); // two source pixels' gradient
 }

@@ -116,15 +116,84 @@ __attribute__((target("avx2"))) void BlendRowAvx2(std::uint32_t* dst, const std:
         __m256i hi = Blend16Avx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m, neutral);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
     }
-    if (i < n) {
-        // The last few through masks: lanes past the row read as clear and are not stored.
-        const __m256i keep =
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), keep);
-        __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep);
-        __m256i lo = Blend16Avx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m, neutral);
-        __m256i hi = Blend16Avx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m, neutral);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, _mm256_packus_epi16(lo, hi));
+    // The last few by the narrower path: masked loads and stores cost more than they save here.
+    if (i < n) BlendRowSse2(dst + i, src + i, n - i, mod);
+}
+
+#define STARFALL_AVX512 __attribute__((target("avx512f,avx512bw")))
+// GCC 12's AVX-512 shifts pass an undefined vector for their unused masked lanes, which it then
+// warns about where they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+STARFALL_AVX512 inline __m512i Blend16Avx512(__m512i s, __m512i d, __m512i mod, bool neutral) {
+    const __m512i one = _mm512_set1_epi16(1), full = _mm512_set1_epi16(255);
+    const __m512i alphaLanes = _mm512_set1_epi64(0x00FF000000000000);
+    if (!neutral) {
+        __m512i x = _mm512_mullo_epi16(s, mod);
+        s = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(x, one), _mm512_srli_epi16(x, 8)), 8);
+    }
+    __m512i a = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s, 0xFF), 0xFF);
+    s = _mm512_or_si512(s, alphaLanes);
+    __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(s, a), _mm512_mullo_epi16(d, _mm512_sub_epi16(full, a)));
+    __m512i out = _mm512_srli_epi16(t, 8);
+    out = _mm512_mask_blend_epi16(_mm512_cmpeq_epi16_mask(a, full), out, s);
+    return _mm512_mask_blend_epi16(_mm512_cmpeq_epi16_mask(a, _mm512_setzero_si512()), out, d);
+}
+
+// Sixteen pixels; only the `lanes` of `d` need to hold the destination.
+STARFALL_AVX512 inline __m512i Blend16PixelsAvx512(__m512i s, __m512i d, __m512i mod, bool neutral) {
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i lo = Blend16Avx512(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero), mod, neutral);
+    __m512i hi = Blend16Avx512(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero), mod, neutral);
+    return _mm512_packus_epi16(lo, hi);
+}
+
+STARFALL_AVX512 inline __m512i ModulationAvx512(Modulation mod) {
+    const std::uint64_t pixel =
+        (std::uint64_t(mod.a) << 48) | (std::uint64_t(mod.r) << 32) | (std::uint64_t(mod.g) << 16) | mod.b;
+    return _mm512_set1_epi64(static_cast<long long>(pixel));
+}
+
+// Blends `s` onto the destination pixels `d` and stores the `lanes` of dst that change. No
+// branch on the pixels: the destination's load and the source's fetch then overlap from one
+// group to the next. A clear pixel blends to `d` as it was, so a whole group (all sixteen of
+// dst loaded into `d`) is stored whole, cheaper than through a mask.
+STARFALL_AVX512 inline void BlendLanesAvx512(std::uint32_t* dst, __m512i s, __m512i d, __mmask16 lanes,
+                                             bool whole, __m512i mod, bool neutral) {
+    const __m512i out = Blend16PixelsAvx512(s, d, mod, neutral);
+    if (whole) {
+        _mm512_storeu_si512(dst, out);
+        return;
+    }
+    const __mmask16 visible =
+        _mm512_mask_test_epi32_mask(lanes, s, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+    _mm512_mask_storeu_epi32(dst, visible, out);
+}
+
+STARFALL_AVX512 inline __mmask16 FirstLanes(int n) {
+    return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1);
+}
+
+// Sixteen pixels from p on: a whole load while `readable` (how many pixels from p may be read,
+// those not drawn included) allows it. A masked load costs several times a whole one on this
+// processor family, right after masked stores to the same lines above all.
+STARFALL_AVX512 inline __m512i LoadLanes(const std::uint32_t* p, int i, __mmask16 lanes, int readable) {
+    return i + 16 <= readable ? _mm512_loadu_si512(p + i) : _mm512_maskz_loadu_epi32(lanes, p + i);
+}
+
+STARFALL_AVX512 void BlendRowAvx512(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod,
+                                    int readable, int srcReadable) {
+    const bool neutral = mod.Neutral();
+    const __m512i m = ModulationAvx512(mod);
+    for (int i = 0; i < n; i += 16) {
+        const __mmask16 lanes = FirstLanes(n - i);
+        // Source lanes past the row are cleared: they must not show.
+        const __m512i s = _mm512_maskz_mov_epi32(lanes, LoadLanes(src, i, lanes, srcReadable));
+        BlendLanesAvx512(dst + i, s, LoadLanes(dst, i, lanes, readable), lanes,
+                         i + 16 <= n && i + 16 <= readable, m, neutral);
     }
 }
 #endif
@@ -136,6 +205,12 @@ inline std::uint32_t* Row(const Target& t, int y) {
 inline const std::uint32_t* Row(const Source& s, int y) {
     return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(s.pixels) +
                                                   static_cast<std::ptrdiff_t>(y) * s.pitch);
+}
+
+// How many pixels from (x, y) on may be read: the rest of the row and the rows below it.
+template <typename Image> int Readable(const Image& t, int x, int y) {
+    const std::int64_t n = std::int64_t(t.height - 1 - y) * (t.pitch / 4) + t.width - x;
+    return static_cast<int>(std::min<std::int64_t>(n, 1 << 30));
 }
 
 // The part of the target a draw may touch: the target itself cut by the clip.
@@ -166,29 +241,98 @@ struct Sampling {
     std::int64_t u, v, stepU, stepV;
 };
 
-// Nearest source pixels, clear where the point falls outside `from`. The AVX2 one may write up
-// to seven more.
-void GatherScalar(std::uint32_t* out, int n, Sampling at, const Source& src, const Box& from) {
+using Shown = Shape;
+
+// The part of `from` (relative to it) outside which the source is clear, by its row spans.
+Shown ShownPart(const Source& src, const Box& from) {
+    Shown shown{{0, 0, from.w, from.h}, 0, from.w + from.h - 2, 1 - from.h, from.w - 1};
+    if (!src.spans) return shown;
+    if (src.shape && from.x == 0 && from.y == 0 && from.w == src.width && from.h == src.height)
+        return *src.shape;
+    int x0 = from.w, x1 = 0, y0 = from.h, y1 = 0;
+    shown.sumLo = shown.diffLo = INT32_MAX, shown.sumHi = shown.diffHi = INT32_MIN;
+    for (int y = 0; y < from.h; ++y) {
+        const std::int32_t* span = src.spans + 2 * std::ptrdiff_t(from.y + y);
+        const int a = std::max(span[0] - from.x, 0), b = std::min(span[1] - from.x, from.w);
+        if (b <= a) continue;
+        x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = y + 1;
+        shown.sumLo = std::min(shown.sumLo, a + y), shown.sumHi = std::max(shown.sumHi, b - 1 + y);
+        shown.diffLo = std::min(shown.diffLo, a - y), shown.diffHi = std::max(shown.diffHi, b - 1 - y);
+    }
+    shown.box = x1 > x0 ? Box{x0, y0, x1 - x0, y1 - y0} : Box{};
+    return shown;
+}
+
+// One bound on a turned draw's rows: a quantity linear in the destination (u, v, u + v or
+// u - v in 16.16) that must lie in [lo, hi) for a pixel to show. For a row, [a, b) are the
+// columns from the box's left where it does, a column to spare either way (each pixel is
+// checked again when sampled), both moving by `rowStep` from row to row. Along a row that the
+// quantity does not change, a and b are how far inside [lo, hi) it lies: all of the row or none.
+struct Limit {
+    bool flat;
+    double a, b, rowStep;
+
+    Limit(std::int64_t p0, std::int64_t dp, std::int64_t dRow, std::int64_t lo, std::int64_t hi) {
+        flat = dp == 0;
+        if (flat) {
+            a = double(p0 - lo), b = double(hi - p0), rowStep = double(dRow);
+            return;
+        }
+        const double inverse = 1.0 / double(dp);
+        a = double(lo - p0) * inverse, b = double(hi - p0) * inverse;
+        if (a > b) std::swap(a, b);
+        a -= 1, b += 1, rowStep = -double(dRow) * inverse;
+    }
+};
+
+// A turned draw's rows, walked in order: where each row's sampling starts and which of its
+// columns can show.
+struct TurnedRows {
+    int x0, y0, x1, y1;
+    std::int64_t firstU, firstV, stepU, stepV, rowU, rowV;
+    Limit limits[4];
+
+    // Columns [start, end) of the next row that can show; false for none.
+    bool Next(int& start, int& end) {
+        double lo = 0, hi = x1 - x0;
+        for (Limit& l : limits) {
+            if (l.flat) {
+                if (!(l.a >= 0 && l.b > 0)) hi = -1;
+                l.a += l.rowStep, l.b -= l.rowStep;
+            } else {
+                lo = std::max(lo, l.a), hi = std::min(hi, l.b);
+                l.a += l.rowStep, l.b += l.rowStep;
+            }
+        }
+        if (!(hi > lo)) return false;
+        // lo is at least 0, so truncating floors it; hi + 1 covers its ceiling.
+        start = x0 + static_cast<int>(lo);
+        end = x0 + std::min(x1 - x0, static_cast<int>(hi) + 1);
+        return true;
+    }
+    Sampling At(int x, int y) const {
+        return {firstU + (y - y0) * rowU + (x - x0) * stepU, firstV + (y - y0) * rowV + (x - x0) * stepV,
+                stepU, stepV};
+    }
+};
+
+// Nearest source pixels, clear where the point falls outside `area` (a part of `from`, relative
+// to it, outside which the source is clear). The AVX2 one may write up to seven more.
+void GatherScalar(std::uint32_t* out, int n, Sampling at, const Source& src, const Box& from,
+                  const Box& area) {
     std::int64_t u = at.u, v = at.v;
     for (int i = 0; i < n; ++i, u += at.stepU, v += at.stepV) {
         const std::int64_t iu = u >> 16, iv = v >> 16;
-        out[i] = iu >= 0 && iu < from.w && iv >= 0 && iv < from.h
+        out[i] = iu >= area.x && iu < area.x + area.w && iv >= area.y && iv < area.y + area.h
                      ? Row(src, from.y + static_cast<int>(iv))[from.x + iu]
                      : 0;
     }
 }
 
 #ifdef STARFALL_BLIT_X86
-// The same points in 32-bit lanes, eight at a time; false (nothing written) when the chunk's
-// points or the source's offsets would not fit them.
-__attribute__((target("avx2"))) bool GatherAvx2(std::uint32_t* out, int n, Sampling at, const Source& src,
-                                                const Box& from) {
-    constexpr std::int64_t kLimit = std::int64_t(1) << 30;
-    auto fits = [&](std::int64_t p, std::int64_t step) {
-        return std::abs(p) < kLimit && std::abs(p + step * (n + 8)) < kLimit && std::abs(step) < kLimit / 8;
-    };
-    if (!fits(at.u, at.stepU) || !fits(at.v, at.stepV) || std::int64_t(src.pitch) * src.height >= kLimit)
-        return false;
+// The same points in 32-bit lanes, eight at a time, for a draw whose points fit them.
+__attribute__((target("avx2"))) void GatherAvx2(std::uint32_t* out, int n, Sampling at, const Source& src,
+                                                const Box& from, const Box& area) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(at.u)),
                                  _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(at.stepU))));
@@ -196,16 +340,17 @@ __attribute__((target("avx2"))) bool GatherAvx2(std::uint32_t* out, int n, Sampl
                                  _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(at.stepV))));
     const __m256i stepU = _mm256_set1_epi32(static_cast<int>(at.stepU * 8));
     const __m256i stepV = _mm256_set1_epi32(static_cast<int>(at.stepV * 8));
-    const __m256i width = _mm256_set1_epi32(from.w), height = _mm256_set1_epi32(from.h);
-    const __m256i minus = _mm256_set1_epi32(-1), pitch = _mm256_set1_epi32(src.pitch);
+    const __m256i left = _mm256_set1_epi32(area.x - 1), right = _mm256_set1_epi32(area.x + area.w);
+    const __m256i top = _mm256_set1_epi32(area.y - 1), bottom = _mm256_set1_epi32(area.y + area.h);
+    const __m256i pitch = _mm256_set1_epi32(src.pitch);
     const __m256i origin = _mm256_set1_epi32(from.y * src.pitch + from.x * 4);
     const auto* base = reinterpret_cast<const int*>(src.pixels);
     // Whole groups of eight: `out` has room for the last one's overrun.
     for (int i = 0; i < n; i += 8) {
         const __m256i iu = _mm256_srai_epi32(u, 16), iv = _mm256_srai_epi32(v, 16);
         const __m256i inside =
-            _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(iu, minus), _mm256_cmpgt_epi32(width, iu)),
-                             _mm256_and_si256(_mm256_cmpgt_epi32(iv, minus), _mm256_cmpgt_epi32(height, iv)));
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(iu, left), _mm256_cmpgt_epi32(right, iu)),
+                             _mm256_and_si256(_mm256_cmpgt_epi32(iv, top), _mm256_cmpgt_epi32(bottom, iv)));
         const __m256i offset = _mm256_add_epi32(
             origin, _mm256_add_epi32(_mm256_mullo_epi32(iv, pitch), _mm256_slli_epi32(iu, 2)));
         const __m256i p = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base,
@@ -213,8 +358,58 @@ __attribute__((target("avx2"))) bool GatherAvx2(std::uint32_t* out, int n, Sampl
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), p);
         u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV);
     }
-    return true;
 }
+
+// Samples and blends a turned draw's rows in one pass, sixteen pixels at a time, for a draw
+// whose points fit 32-bit lanes.
+STARFALL_AVX512 void TurnedAvx512(const Target& dst, const Source& src, const Box& from, const Box& area,
+                                  TurnedRows& rows, Modulation mod) {
+    const bool neutral = mod.Neutral();
+    const __m512i m = ModulationAvx512(mod);
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i laneU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(rows.stepU)));
+    const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(rows.stepV)));
+    const __m512i stepU = _mm512_set1_epi32(static_cast<int>(rows.stepU * 16));
+    const __m512i stepV = _mm512_set1_epi32(static_cast<int>(rows.stepV * 16));
+    const __m512i left = _mm512_set1_epi32(area.x), right = _mm512_set1_epi32(area.x + area.w);
+    const __m512i top = _mm512_set1_epi32(area.y), bottom = _mm512_set1_epi32(area.y + area.h);
+    const __m512i pitch = _mm512_set1_epi32(src.pitch);
+    const __m512i origin = _mm512_set1_epi32(from.y * src.pitch + from.x * 4);
+    for (int y = rows.y0; y < rows.y1; ++y) {
+        int start = 0, end = 0;
+        if (!rows.Next(start, end)) continue;
+        // The frame is larger than the core's cache: the rows below are fetched while this one
+        // is drawn (a row's neighbours show about the same columns).
+        const char* ahead = reinterpret_cast<const char*>(Row(dst, std::min(y + 2, rows.y1 - 1)) + start);
+        for (int k = 0; k < (end - start) * 4; k += 64)
+            _mm_prefetch(ahead + k, _MM_HINT_T0);
+        std::uint32_t* out = Row(dst, y) + start;
+        const int n = end - start, readable = Readable(dst, start, y);
+        const Sampling at = rows.At(start, y);
+        __m512i u = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(at.u)), laneU);
+        __m512i v = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(at.v)), laneV);
+        for (int i = 0; i < n; i += 16) {
+            const __m512i iu = _mm512_srai_epi32(u, 16), iv = _mm512_srai_epi32(v, 16);
+            __mmask16 inside = _mm512_mask_cmpge_epi32_mask(FirstLanes(n - i), iu, left);
+            inside = _mm512_mask_cmplt_epi32_mask(inside, iu, right);
+            inside = _mm512_mask_cmpge_epi32_mask(inside, iv, top);
+            inside = _mm512_mask_cmplt_epi32_mask(inside, iv, bottom);
+            if (inside) {
+                const __m512i offset = _mm512_add_epi32(
+                    origin, _mm512_add_epi32(_mm512_mullo_epi32(iv, pitch), _mm512_slli_epi32(iu, 2)));
+                const bool whole = i + 16 <= n && i + 16 <= readable;
+                const __m512i d = LoadLanes(out, i, inside, readable);
+                const __m512i p =
+                    _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inside, offset, src.pixels, 1);
+                BlendLanesAvx512(out + i, p, d, inside, whole, m, neutral);
+            }
+            u = _mm512_add_epi32(u, stepU), v = _mm512_add_epi32(v, stepV);
+        }
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 } // namespace
@@ -225,6 +420,10 @@ bool Supported(Path path) {
         static const bool avx2 = __builtin_cpu_supports("avx2");
         return avx2;
     }
+    if (path == Path::Avx512) {
+        static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+        return avx512;
+    }
     return true;
 #else
     return path == Path::Scalar;
@@ -232,21 +431,33 @@ bool Supported(Path path) {
 }
 
 Path Best() {
-    static const Path best = Supported(Path::Avx2)   ? Path::Avx2
+    static const Path best = Supported(Path::Avx512) ? Path::Avx512
+                             : Supported(Path::Avx2) ? Path::Avx2
                              : Supported(Path::Sse2) ? Path::Sse2
                                                      : Path::Scalar;
     return best;
 }
 
-void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path) {
+namespace {
+// BlendRow, told how many pixels from dst and from src may be read (at least n).
+void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path, int readable,
+               int srcReadable) {
     if (n <= 0) return;
 #ifdef STARFALL_BLIT_X86
+    if (path == Path::Avx512 && Supported(Path::Avx512))
+        return BlendRowAvx512(dst, src, n, mod, readable, srcReadable);
     if (path == Path::Avx2 && Supported(Path::Avx2)) return BlendRowAvx2(dst, src, n, mod);
     if (path != Path::Scalar) return BlendRowSse2(dst, src, n, mod);
 #else
     (void)path;
 #endif
+    (void)readable, (void)srcReadable;
     BlendRowScalar(dst, src, n, mod);
+}
+} // namespace
+
+void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path) {
+    BlendSpan(dst, src, n, mod, path, n, n);
 }
 
 void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int dx, int dy, Modulation mod,
@@ -270,8 +481,22 @@ void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int d
             sx0 = std::max(sx0, src.spans[2 * sy]), sx1 = std::min(sx1, src.spans[2 * sy + 1]);
             if (sx1 <= sx0) continue;
         }
-        BlendRow(Row(dst, y) + (sx0 - shown.x + dx), Row(src, sy) + sx0, sx1 - sx0, mod, path);
+        const int x = sx0 - shown.x + dx;
+#ifdef STARFALL_BLIT_X86
+        // As for turned draws: the rows below are fetched while this one is blended.
+        const char* ahead = reinterpret_cast<const char*>(Row(dst, std::min(y + 2, int(y1) - 1)) + x);
+        for (int k = 0; k < (sx1 - sx0) * 4; k += 64)
+            _mm_prefetch(ahead + k, _MM_HINT_T0);
+#endif
+        BlendSpan(Row(dst, y) + x, Row(src, sy) + sx0, sx1 - sx0, mod, path, Readable(dst, x, y),
+                  Readable(src, sx0, sy));
     }
+}
+
+Shape ShapeOf(const Source& src) {
+    Source whole = src;
+    whole.shape = nullptr;
+    return ShownPart(whole, {0, 0, src.width, src.height});
 }
 
 std::vector<std::int32_t> RowSpans(const Source& src) {
@@ -313,74 +538,148 @@ void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, con
                 const int sx = static_cast<int>(std::min<std::int64_t>(u >> 16, from.w - 1));
                 buffer[i] = srow[flipX ? from.w - 1 - sx : sx];
             }
-            BlendRow(drow + x, buffer, n, mod, path);
+            BlendSpan(drow + x, buffer, n, mod, path, Readable(dst, x, y), n);
         }
     }
 }
+
+namespace {
+// Where a draw takes its source points: the destination point (ox, oy) shows the source point
+// (uo, vo) (relative to `from`, in pixels), which moves by (duX, dvX) per destination column and
+// (duY, dvY) per row. [left, right) x [top, bottom) bounds what it covers.
+struct Mapping {
+    double ox, oy, uo, vo, duX, dvX, duY, dvY;
+    double left, top, right, bottom;
+};
+
+void DrawMapped(const Target& dst, const Box& clip, const Source& src, const Box& from, const Shown& shown,
+                const Mapping& map, Modulation mod, Path path) {
+    const Box& area = shown.box;
+    // The bounding box, cut to what may be drawn. Its corner is where the sampling starts,
+    // whatever part of it is drawn, so that every path and trim samples alike.
+    Box v = Visible(dst, clip);
+    double bx0 = std::max<double>(v.x, std::floor(map.left)),
+           by0 = std::max<double>(v.y, std::floor(map.top));
+    double bx1 = std::min<double>(v.x + v.w, std::ceil(map.right)),
+           by1 = std::min<double>(v.y + v.h, std::ceil(map.bottom));
+    if (bx1 <= bx0 || by1 <= by0) return;
+    const int x0 = static_cast<int>(bx0), y0 = static_cast<int>(by0);
+    const int x1 = static_cast<int>(bx1), y1 = static_cast<int>(by1);
+    // Fixed point from here on: the first column's point on the first row, and the steps.
+    auto fixed = [](double x) { return static_cast<std::int64_t>(std::floor(x * kOne + 0.5)); };
+    const double qx = x0 + 0.5 - map.ox, qy = y0 + 0.5 - map.oy;
+    const std::int64_t firstU = fixed(qx * map.duX + qy * map.duY + map.uo);
+    const std::int64_t firstV = fixed(qx * map.dvX + qy * map.dvY + map.vo);
+    const std::int64_t stepU = fixed(map.duX), stepV = fixed(map.dvX), rowU = fixed(map.duY),
+                       rowV = fixed(map.dvY);
+    auto at16 = [](std::int64_t p) { return p << 16; };
+    TurnedRows rows{
+        x0,
+        y0,
+        x1,
+        y1,
+        firstU,
+        firstV,
+        stepU,
+        stepV,
+        rowU,
+        rowV,
+        {Limit(firstU, stepU, rowU, at16(area.x), at16(area.x + area.w)),
+         Limit(firstV, stepV, rowV, at16(area.y), at16(area.y + area.h)),
+         // Whole pixels iu + iv in [sumLo, sumHi] put u + v in [sumLo, sumHi + 2),
+         // iu - iv in [diffLo, diffHi] put u - v in (diffLo - 1, diffHi + 1).
+         Limit(firstU + firstV, stepU + stepV, rowU + rowV, at16(shown.sumLo), at16(shown.sumHi + 2)),
+         Limit(firstU - firstV, stepU - stepV, rowU - rowV, at16(shown.diffLo - 1), at16(shown.diffHi + 1))}};
+#ifdef STARFALL_BLIT_X86
+    // The vector paths work in 32-bit lanes, so every point of the box (and of a group running
+    // past a row's end) and every offset into the source must fit them; u and v are linear, so
+    // the box's corners decide.
+    bool lanes32 = std::int64_t(src.pitch) * src.height < (std::int64_t(1) << 30);
+    for (std::int64_t p : {firstU, firstV, stepU * 16, stepV * 16})
+        lanes32 = lanes32 && std::abs(p) < (std::int64_t(1) << 30);
+    for (int corner = 0; corner < 4 && lanes32; ++corner) {
+        const std::int64_t cx = corner & 1 ? x1 - x0 + 16 : 0, cy = corner & 2 ? y1 - y0 : 0;
+        lanes32 = std::abs(firstU + cx * stepU + cy * rowU) < (std::int64_t(1) << 30) &&
+                  std::abs(firstV + cx * stepV + cy * rowV) < (std::int64_t(1) << 30);
+    }
+    // The path is settled once per draw, not per row.
+    if (lanes32 && path == Path::Avx512 && Supported(Path::Avx512))
+        return TurnedAvx512(dst, src, from, area, rows, mod);
+    const bool gather8 = lanes32 && path == Path::Avx2 && Supported(Path::Avx2);
+#endif
+    // Room for the last eight-pixel gather to run past the row.
+    std::uint32_t buffer[kChunk + 8];
+    for (int y = y0; y < y1; ++y) {
+        int start = 0, end = 0;
+        if (!rows.Next(start, end)) continue;
+        std::uint32_t* drow = Row(dst, y);
+        for (int x = start; x < end; x += kChunk) {
+            const int n = std::min(kChunk, end - x);
+            const Sampling at = rows.At(x, y);
+#ifdef STARFALL_BLIT_X86
+            if (gather8)
+                GatherAvx2(buffer, n, at, src, from, area);
+            else
+#endif
+                GatherScalar(buffer, n, at, src, from, area);
+            BlendSpan(drow + x, buffer, n, mod, path, Readable(dst, x, y), n);
+        }
+    }
+}
+
+} // namespace
 
 void Turned(const Target& dst, const Box& clip, const Source& src, Box from, const Turn& turn, Modulation mod,
             Path path) {
     if (!dst.pixels || mod.a == 0 || !(turn.w > 0) || !(turn.h > 0) || !ClipSource(src, from)) return;
     if (!std::isfinite(turn.w) || !std::isfinite(turn.h)) return;
     if (!std::isfinite(turn.cx) || !std::isfinite(turn.cy) || !std::isfinite(turn.degrees)) return;
+    // Only what is not clear is sampled: a glow or a puff is clear well inside its rectangle.
+    const Shown shown = ShownPart(src, from);
+    const Box& area = shown.box;
+    if (area.w <= 0 || area.h <= 0) return;
     const double rad = turn.degrees * 3.14159265358979323846 / 180.0;
     const double c = std::cos(rad), s = std::sin(rad);
-    // The turned rectangle's bounding box, cut to what may be drawn.
+    // The turned rectangle's bounding box.
     const double hx = turn.w / 2.0, hy = turn.h / 2.0;
     const double ex = std::fabs(c) * hx + std::fabs(s) * hy, ey = std::fabs(s) * hx + std::fabs(c) * hy;
-    Box v = Visible(dst, clip);
-    double bx0 = std::max<double>(v.x, std::floor(turn.cx - ex)),
-           by0 = std::max<double>(v.y, std::floor(turn.cy - ey));
-    double bx1 = std::min<double>(v.x + v.w, std::ceil(turn.cx + ex)),
-           by1 = std::min<double>(v.y + v.h, std::ceil(turn.cy + ey));
-    if (bx1 <= bx0 || by1 <= by0) return;
-    const int x0 = static_cast<int>(bx0), y0 = static_cast<int>(by0);
-    const int x1 = static_cast<int>(bx1), y1 = static_cast<int>(by1);
     // Inverse mapping: a destination pixel's centre, turned back, unflipped and unscaled,
     // gives the source point; u and v are linear along a row.
     const double ku = from.w / double(turn.w) * (turn.flipX ? -1 : 1);
     const double kv = from.h / double(turn.h) * (turn.flipY ? -1 : 1);
-    const double duX = c * ku, dvX = -s * kv; // per destination column
-    const double duY = s * ku, dvY = c * kv;  // per destination row
-    // Fixed point from here on: the first column's point on the first row, and the steps.
-    auto fixed = [](double x) { return static_cast<std::int64_t>(std::floor(x * kOne + 0.5)); };
-    const double qx = x0 + 0.5 - turn.cx, qy = y0 + 0.5 - turn.cy;
-    const std::int64_t firstU = fixed(qx * duX + qy * duY + from.w / 2.0);
-    const std::int64_t firstV = fixed(qx * dvX + qy * dvY + from.h / 2.0);
-    const std::int64_t stepU = fixed(duX), stepV = fixed(dvX), rowU = fixed(duY), rowV = fixed(dvY);
-    const double inverseU = stepU ? 1.0 / double(stepU) : 0, inverseV = stepV ? 1.0 / double(stepV) : 0;
-    // Room for the last eight-pixel gather to run past the row.
-    std::uint32_t buffer[kChunk + 8];
-    for (int y = y0; y < y1; ++y) {
-        const std::int64_t u0 = firstU + (y - y0) * rowU, v0 = firstV + (y - y0) * rowV;
-        // The columns whose u and v fall inside the source, with a pixel to spare either way
-        // (each pixel is checked again below).
-        double lo = 0, hi = x1 - x0;
-        auto inside = [&](std::int64_t p0, std::int64_t dp, double inverse, int size) {
-            if (dp == 0) {
-                if (p0 < 0 || p0 >= (std::int64_t(size) << 16)) hi = lo - 1;
-                return;
-            }
-            double a = double(-p0) * inverse, b = double((std::int64_t(size) << 16) - p0) * inverse;
-            if (a > b) std::swap(a, b);
-            lo = std::max(lo, a - 1), hi = std::min(hi, b + 1);
-        };
-        inside(u0, stepU, inverseU, from.w);
-        inside(v0, stepV, inverseV, from.h);
-        if (hi <= lo) continue;
-        const int start = x0 + static_cast<int>(std::floor(lo));
-        const int end = x0 + static_cast<int>(std::ceil(hi));
-        std::uint32_t* drow = Row(dst, y);
-        for (int x = start; x < end; x += kChunk) {
-            const int n = std::min(kChunk, end - x);
-            Sampling at{u0 + (x - x0) * stepU, v0 + (x - x0) * stepV, stepU, stepV};
-#ifdef STARFALL_BLIT_X86
-            if (!(path == Path::Avx2 && Supported(Path::Avx2) && GatherAvx2(buffer, n, at, src, from)))
-#endif
-                GatherScalar(buffer, n, at, src, from);
-            BlendRow(drow + x, buffer, n, mod, path);
-        }
+    const Mapping map{turn.cx, turn.cy, from.w / 2.0, from.h / 2.0, c * ku,       -s * kv,
+                      s * ku,  c * kv,  turn.cx - ex, turn.cy - ey, turn.cx + ex, turn.cy + ey};
+    DrawMapped(dst, clip, src, from, shown, map, mod, path);
+}
+
+void Mapped(const Target& dst, const Box& clip, const Source& src, Box from, const Affine& to, Modulation mod,
+            Path path) {
+    if (!dst.pixels || mod.a == 0 || !ClipSource(src, from)) return;
+    for (double k : {to.a, to.b, to.c, to.d, to.tx, to.ty})
+        if (!std::isfinite(k)) return;
+    const double det = to.a * to.d - to.b * to.c;
+    if (!std::isnormal(det)) return;
+    const Shown shown = ShownPart(src, from);
+    if (shown.box.w <= 0 || shown.box.h <= 0) return;
+    auto at = [&](double u, double v) {
+        return std::pair{to.a * u + to.c * v + to.tx, to.b * u + to.d * v + to.ty};
+    };
+    const auto [ox, oy] = at(from.w / 2.0, from.h / 2.0);
+    double left = ox, top = oy, right = ox, bottom = oy;
+    for (int corner = 0; corner < 4; ++corner) {
+        const auto [x, y] = at(corner & 1 ? from.w : 0, corner & 2 ? from.h : 0);
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+        bottom = std::max(bottom, y);
     }
+    const Mapping map{ox,          oy,         from.w / 2.0, from.h / 2.0, to.d / det, -to.b / det,
+                      -to.c / det, to.a / det, left,         top,          right,      bottom};
+    // Beyond any target, or a source squeezed below a pixel: nothing to draw, and the 16.16
+    // points stay within 64 bits.
+    for (double k : {left, top, right, bottom})
+        if (!(std::fabs(k) < 1e6)) return;
+    for (double k : {map.duX, map.dvX, map.duY, map.dvY})
+        if (!(std::fabs(k) < 1e4)) return;
+    DrawMapped(dst, clip, src, from, shown, map, mod, path);
 }
 
 } // namespace Blit

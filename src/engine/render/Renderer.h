@@ -17,6 +17,7 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
 namespace Blit {
+struct Affine;
 struct Target;
 struct Source;
 struct Box;
@@ -134,7 +135,7 @@ class Renderer {
     // On by default; tests switch it off to compare the cached and direct paths.
     void SetRasterCaching(bool on) { rasterCaching_ = on; }
     bool RasterCaching() const { return rasterCaching_ && software_ && !rasterising_; }
-    // Offscreen, turned sprites and blended 1:1 copies are drawn by our own blitter (render/Blit)
+    // Offscreen, turned and sheared sprites and blended 1:1 copies are drawn by our own blitter (render/Blit)
     // straight into the surface, where SDL's are slow. On by default; tests switch it off to
     // compare with SDL's path.
     void SetOwnBlitter(bool on) { ownBlitter_ = on; }
@@ -156,14 +157,15 @@ class Renderer {
     // The surface our blitter may write into while the frame itself is drawn: the offscreen one
     // or a software window's own.
     SDL_Surface* BlitSurface() const;
-    // Hands `draw` the surface, the clip and the texture's pixels once SDL's queued draws have
-    // landed; false (nothing drawn) when the draw is SDL's to make.
+    // Hands `draw` the surface, the clip and the texture's pixels (with their row spans) once
+    // SDL's queued draws have landed; false (nothing drawn) when the draw is SDL's to make.
     bool DrawWithBlitter(
-        const Texture& texture, bool spans,
+        const Texture& texture,
         const std::function<void(const Blit::Target&, const Blit::Box&, const Blit::Source&)>& draw);
     // False when the blitter cannot take the draw (SDL's path then draws it).
     bool BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,
                     double angle, int flip, const Color& color);
+    bool BlitMapped(const Texture& texture, const SDL_Rect& src, const Blit::Affine& to, const Color& color);
     bool BlitCopy(const Texture& texture, const SDL_Rect& src, int x, int y, const Color& color);
     void DrawQuadGeometry(const Texture& texture, const Rect& dst, float u0, float v0, float u1, float v1,
                           const Color& color);

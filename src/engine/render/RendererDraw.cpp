@@ -235,6 +235,18 @@ void Renderer::DrawTexture(const Texture& texture, const Rect& dst, const Rect& 
             SDL_SetTextureScaleMode(texture.Native(), SDL_ScaleModeLinear);
         return;
     }
+    // Sheared (a skeleton's part under a parent scaled unevenly): in software our blitter maps
+    // it, several times cheaper than SDL's textured triangles.
+    if (software_) {
+        FlushClear();
+        // Source pixels to the rectangle's units, then through the transform.
+        const double su = (flipX ? -1.0 : 1.0) * dst.width / src.w,
+                     sv = (flipY ? -1.0 : 1.0) * dst.height / src.h;
+        const double bx = dst.x + (flipX ? dst.width : 0.0f), by = dst.y + (flipY ? dst.height : 0.0f);
+        const Blit::Affine to{
+            m.a * su, m.b * su, m.c * sv, m.d * sv, m.a * bx + m.c * by + m.tx, m.b * bx + m.d * by + m.ty};
+        if (BlitMapped(texture, src, to, c)) return;
+    }
     float u0 = float(src.x) / texture.Width(), u1 = float(src.x + src.w) / texture.Width();
     float v0 = float(src.y) / texture.Height(), v1 = float(src.y + src.h) / texture.Height();
     if (flipX) std::swap(u0, u1);
@@ -344,6 +356,7 @@ const Renderer::Scratch::Mirror* Renderer::Scratch::MirrorOf(SDL_Renderer* r, co
     mirrorLru.push_front(texture.Id());
     m.lru = mirrorLru.begin();
     m.spans = Blit::RowSpans({m.pixels.data(), w, h, w * 4});
+    m.shape = Blit::ShapeOf({m.pixels.data(), w, h, w * 4, m.spans.data()});
     return &mirrors.emplace(texture.Id(), std::move(m)).first->second;
 }
 
@@ -360,7 +373,7 @@ Blit::Modulation ToModulation(const Color& c) {
 } // namespace
 
 bool Renderer::DrawWithBlitter(
-    const Texture& texture, bool spans,
+    const Texture& texture,
     const std::function<void(const Blit::Target&, const Blit::Box&, const Blit::Source&)>& draw) {
     SDL_Surface* out = BlitSurface();
     if (!out) return false;
@@ -371,8 +384,7 @@ bool Renderer::DrawWithBlitter(
     // SDL's queued draws land first.
     SDL_RenderFlush(renderer_);
     Blit::Target target{static_cast<std::uint32_t*>(out->pixels), out->w, out->h, out->pitch};
-    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4,
-                        spans ? m->spans.data() : nullptr};
+    Blit::Source source{m->pixels.data(), m->width, m->height, m->width * 4, m->spans.data(), &m->shape};
     draw(target, ClipBox(renderer_, out), source);
     return true;
 }
@@ -380,7 +392,7 @@ bool Renderer::DrawWithBlitter(
 bool Renderer::BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 center, float w, float h,
                           double angle, int flip, const Color& c) {
     return DrawWithBlitter(
-        texture, false, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
+        texture, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
             Blit::Turn turn{center.x,
                             center.y,
                             w,
@@ -392,9 +404,17 @@ bool Renderer::BlitTurned(const Texture& texture, const SDL_Rect& src, Vector2 c
         });
 }
 
+bool Renderer::BlitMapped(const Texture& texture, const SDL_Rect& src, const Blit::Affine& to,
+                          const Color& c) {
+    return DrawWithBlitter(
+        texture, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
+            Blit::Mapped(target, clip, source, {src.x, src.y, src.w, src.h}, to, ToModulation(c));
+        });
+}
+
 bool Renderer::BlitCopy(const Texture& texture, const SDL_Rect& src, int x, int y, const Color& c) {
     return DrawWithBlitter(
-        texture, true, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
+        texture, [&](const Blit::Target& target, const Blit::Box& clip, const Blit::Source& source) {
             Blit::Copy(target, clip, source, {src.x, src.y, src.w, src.h}, x, y, ToModulation(c));
         });
 }

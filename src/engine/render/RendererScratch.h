@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/Blit.h"
 #include "engine/render/Renderer.h"
 
 struct Renderer::Scratch {
@@ -28,6 +29,7 @@ struct Renderer::Scratch {
     struct Mirror {
         std::vector<std::uint32_t> pixels;
         std::vector<std::int32_t> spans; // Blit::Source::spans of the pixels
+        Blit::Shape shape;               // and what they bound
         int width = 0, height = 0;
         std::list<std::uint64_t>::iterator lru;
     };

@@ -45,14 +45,10 @@ void SkeletonRenderer::Draw(const WorldDrawContext& ctx) {
         r.PushTransform(ctx.view * ToAffine(item.matrix));
         auto texture =
             ctx.textures.GetForSize(images_[item.image].Resolve(item.image), {item.width, item.height});
-        if (texture) {
-            const Vertex quad[4] = {{{0, 0}, c, {0, 0}},
-                                    {{item.width, 0}, c, {1, 0}},
-                                    {{item.width, item.height}, c, {1, 1}},
-                                    {{0, item.height}, c, {0, 1}}};
-            const int indices[6] = {0, 1, 2, 0, 2, 3};
-            r.DrawGeometry(texture.get(), quad, indices);
-        }
+        // As a textured rectangle, not as triangles: turned and scaled parts then take the
+        // renderer's sprite paths (our blitter in software), several times cheaper than SDL's
+        // textured triangles; a sheared one still goes to triangles there.
+        if (texture) r.DrawTexture(*texture, {0, 0, item.width, item.height}, {}, c);
         r.PopTransform();
     }
 }
