@@ -5,6 +5,7 @@
 // Layout of a UI element inside its parent's rectangle, in canvas units (y up).
 class RectTransform : public Transform {
   public:
+    RectTransform() : Transform(true) {}
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

@@ -179,6 +179,9 @@ void World::FlushDestroyed() {
             componentsDirty_ = true;
             auto& v = owner->components_;
             v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
+            owner->componentMarks_ = 0;
+            for (auto& p : v)
+                owner->componentMarks_ |= p->marks_;
         }
         auto objs = std::move(pendingObjects_);
         pendingObjects_.clear();

@@ -2,6 +2,8 @@
 
 bool CanvasGroup::AllowsInteraction(const GameObject& obj) {
     for (const GameObject* o = &obj; o; o = SceneDetail::ParentOf(*o)) {
+        // Most objects on the way up carry no group at all.
+        if (!(o->componentMarks() & kRoleGroup)) continue;
         bool stop = false;
         for (const auto& c : o->components()) {
             auto* g = SceneDetail::As<CanvasGroup>(c.get());

@@ -37,9 +37,11 @@ struct Parts {
 
 Parts Gather(const GameObject& obj) {
     Parts p;
+    if (obj.componentMarks() == 0) return p; // nothing of the UI's here
     const Component* own = &obj.transform();
     for (const auto& c : obj.components()) {
-        if (c.get() == own) continue; // every object has one; a failed cast is the slow kind
+        // Every object has a transform, and a failed cast is the slow kind.
+        if (c.get() == own || c->marks() == 0) continue;
         auto* ub = dynamic_cast<UIBehaviour*>(c.get());
         if (!ub || ub->IsDestroying()) continue;
         std::uint8_t roles = ub->uiRoles();
