@@ -107,6 +107,11 @@ float AnimationState::SampleTime(const Track& t) const {
 }
 
 void AnimationState::Apply(SkeletonPose& pose) {
+    ApplyLocal(pose);
+    pose.UpdateWorldTransforms();
+}
+
+void AnimationState::ApplyLocal(SkeletonPose& pose) {
     pose.SetToSetupPose();
     if (data_ && pose.data()) {
         for (Track& t : tracks_) {
@@ -127,7 +132,6 @@ void AnimationState::Apply(SkeletonPose& pose) {
             t.hasOutput = true;
         }
     }
-    pose.UpdateWorldTransforms();
 }
 
 const std::string& AnimationState::CurrentName(int track) const {

@@ -30,6 +30,8 @@ class AnimationState {
     void Update(float delta);
     // Writes the tracks over the setup pose and updates the bone world transforms.
     void Apply(SkeletonPose& pose);
+    // The same without the world transforms, for a caller that needs them only when drawn.
+    void ApplyLocal(SkeletonPose& pose);
 
     // Name of the animation playing on the track; empty when none.
     const std::string& CurrentName(int track = 0) const;

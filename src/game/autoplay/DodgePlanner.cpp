@@ -37,11 +37,18 @@ float DodgePlanner::ChooseTarget(float playerX, float reachY, float range, const
     }
     if (soon.empty()) return playerX;
 
+    // Every place the character passes lies between where it stands and the target, so an object
+    // farther from that stretch than it can reach adds nothing and is left out (the margin
+    // covers rounding); the others add in the same order as before.
+    constexpr float kMargin = 1e-3f;
     auto cost = [&](float target) {
         const float distance = std::abs(target - playerX);
         const float dir = target < playerX ? -1.0f : 1.0f;
         float c = distance * 0.05f + std::abs(target) * 0.02f; // stay put and central when free
+        const float lo = std::min(playerX, target) - kMargin, hi = std::max(playerX, target) + kMargin;
         for (const Window& w : soon) {
+            const float near = w.heart ? heartReach : hitHalfWidth;
+            if (w.x <= lo - near || w.x >= hi + near) continue;
             float gap = 1e9f;
             for (float reach : w.reach)
                 gap = std::min(gap, std::abs(playerX + dir * std::min(distance, reach) - w.x));
