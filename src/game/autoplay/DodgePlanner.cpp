@@ -37,36 +37,51 @@ float DodgePlanner::ChooseTarget(float playerX, float reachY, float range, const
     }
     if (soon.empty()) return playerX;
 
+    // Every place is weighed against every object in turn, objects in the outer loop: each
+    // place's sum takes its terms in the same order as one place at a time would, while the
+    // places keep the processor busy side by side. The first place is where the character stands.
+    std::vector<float> places{playerX};
+    for (float x = -range; x <= range + 1e-4f; x += step)
+        places.push_back(x);
+    const size_t n = places.size();
+    struct Way {
+        float distance, dir, lo, hi;
+    };
     // Every place the character passes lies between where it stands and the target, so an object
     // farther from that stretch than it can reach adds nothing and is left out (the margin
-    // covers rounding); the others add in the same order as before.
+    // covers rounding).
     constexpr float kMargin = 1e-3f;
-    auto cost = [&](float target) {
-        const float distance = std::abs(target - playerX);
-        const float dir = target < playerX ? -1.0f : 1.0f;
-        float c = distance * 0.05f + std::abs(target) * 0.02f; // stay put and central when free
-        const float lo = std::min(playerX, target) - kMargin, hi = std::max(playerX, target) + kMargin;
-        for (const Window& w : soon) {
-            const float near = w.heart ? heartReach : hitHalfWidth;
-            if (w.x <= lo - near || w.x >= hi + near) continue;
+    std::vector<Way> ways(n);
+    std::vector<float> costs(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float target = places[i];
+        ways[i].distance = std::abs(target - playerX);
+        ways[i].dir = target < playerX ? -1.0f : 1.0f;
+        ways[i].lo = std::min(playerX, target) - kMargin;
+        ways[i].hi = std::max(playerX, target) + kMargin;
+        costs[i] = ways[i].distance * 0.05f + std::abs(target) * 0.02f; // stay put and central when free
+    }
+    for (const Window& w : soon) {
+        const float near = w.heart ? heartReach : hitHalfWidth;
+        for (size_t i = 0; i < n; ++i) {
+            const Way& way = ways[i];
+            if (w.x <= way.lo - near || w.x >= way.hi + near) continue;
             float gap = 1e9f;
             for (float reach : w.reach)
-                gap = std::min(gap, std::abs(playerX + dir * std::min(distance, reach) - w.x));
+                gap = std::min(gap, std::abs(playerX + way.dir * std::min(way.distance, reach) - w.x));
             if (w.heart) {
-                if (gap < heartReach) c -= 2.0f;
+                if (gap < heartReach) costs[i] -= 2.0f;
             } else if (gap < hitHalfWidth) {
-                c += w.weight * (1.0f + (hitHalfWidth - gap));
+                costs[i] += w.weight * (1.0f + (hitHalfWidth - gap));
             }
         }
-        return c;
-    };
+    }
 
-    float best = playerX, bestCost = cost(playerX);
-    for (float x = -range; x <= range + 1e-4f; x += step) {
-        const float c = cost(x);
-        if (c < bestCost - 1e-3f) {
-            best = x;
-            bestCost = c;
+    float best = playerX, bestCost = costs[0];
+    for (size_t i = 1; i < n; ++i) {
+        if (costs[i] < bestCost - 1e-3f) {
+            best = places[i];
+            bestCost = costs[i];
         }
     }
     return std::clamp(best, -range, range);
