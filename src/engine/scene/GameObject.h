@@ -130,6 +130,7 @@ class GameObject : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     uint8_t componentMarks_ = 0;
+    bool picked_ = false; // only while the world sorts a result in hierarchy order
     std::string tag_{UntaggedTag};
     Scene* scene_ = nullptr; // meaningful on root objects; children inherit
 };

@@ -464,7 +464,19 @@ void World::SortInHierarchyOrder(std::vector<GameObject*>& objs) const {
     const Transform* parent = objs.front()->transform_->parent_;
     if (std::all_of(objs.begin(), objs.end(),
                     [parent](GameObject* o) { return o->transform_->parent_ == parent; })) {
-        const std::vector<Transform*>* siblings = parent ? &parent->children_ : nullptr;
+        if (parent) {
+            // One pass over the siblings picks the marked ones in their order.
+            for (GameObject* o : objs)
+                o->picked_ = true;
+            size_t n = 0;
+            for (Transform* t : parent->children_)
+                if (GameObject& g = t->gameObject(); g.picked_) {
+                    g.picked_ = false;
+                    objs[n++] = &g;
+                }
+            return;
+        }
+        const std::vector<Transform*>* siblings = nullptr;
         std::vector<std::pair<size_t, GameObject*>> keyed;
         keyed.reserve(objs.size());
         for (GameObject* o : objs) {

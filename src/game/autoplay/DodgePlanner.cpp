@@ -23,7 +23,9 @@ float DodgePlanner::ChooseTarget(float playerX, float reachY, float range, const
         float weight;   // 10 / (entry + 0.15)
         bool heart;
     };
-    std::vector<Window> soon;
+    // Scratch kept between calls: the planner runs every frame of play.
+    static thread_local std::vector<Window> soon;
+    soon.clear();
     for (const Faller& f : fallers) {
         if (f.heart && !wantHeart) continue;
         if (f.y < reachY - bodyHeight) continue; // landed already
@@ -40,7 +42,8 @@ float DodgePlanner::ChooseTarget(float playerX, float reachY, float range, const
     // Every place is weighed against every object in turn, objects in the outer loop: each
     // place's sum takes its terms in the same order as one place at a time would, while the
     // places keep the processor busy side by side. The first place is where the character stands.
-    std::vector<float> places{playerX};
+    static thread_local std::vector<float> places;
+    places.assign(1, playerX);
     for (float x = -range; x <= range + 1e-4f; x += step)
         places.push_back(x);
     const size_t n = places.size();
@@ -51,8 +54,10 @@ float DodgePlanner::ChooseTarget(float playerX, float reachY, float range, const
     // farther from that stretch than it can reach adds nothing and is left out (the margin
     // covers rounding).
     constexpr float kMargin = 1e-3f;
-    std::vector<Way> ways(n);
-    std::vector<float> costs(n);
+    static thread_local std::vector<Way> ways;
+    static thread_local std::vector<float> costs;
+    ways.resize(n);
+    costs.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const float target = places[i];
         ways[i].distance = std::abs(target - playerX);
