@@ -387,6 +387,21 @@ std::vector<GameObject*> World::AllObjects() const {
 GameObject* World::FindNamed(std::string_view name) const {
     auto it = named_.find(name);
     if (it == named_.end()) return nullptr;
+    // Mostly one of that name is active, or none: then no order needs working out, only that
+    // its root is in a loaded scene.
+    GameObject* only = nullptr;
+    int active = 0;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy() && !o->IsDestroying()) only = o, ++active;
+    if (active == 0) return nullptr;
+    if (active == 1) {
+        const Transform* t = only->transform_;
+        while (t->parent_)
+            t = t->parent_;
+        return std::find(rootOrder_.begin(), rootOrder_.end(), &t->gameObject()) != rootOrder_.end()
+                   ? only
+                   : nullptr;
+    }
     GameObject* best = nullptr;
     std::vector<size_t> bestPath;
     for (GameObject* o : it->second) {

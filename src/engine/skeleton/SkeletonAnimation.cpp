@@ -80,7 +80,7 @@ Matrix2x3 SkeletonAnimation::RootMatrix() const {
 
 void SkeletonAnimation::Refresh() {
     EnsureLoaded();
-    state_.ApplyLocal(pose_);
+    state_.ApplyLocalLater(pose_);
     pendingRoot_ = RootMatrix();
     pendingColor_ = color;
     pending_ = true;
@@ -89,6 +89,7 @@ void SkeletonAnimation::Refresh() {
 void SkeletonAnimation::BuildPending() const {
     if (!pending_) return;
     pending_ = false;
+    state_.Settle();
     pose_.UpdateWorldTransforms();
     pose_.BuildDrawItems(pendingRoot_, pendingColor_, drawItems_);
 }

@@ -12,9 +12,10 @@
 
 // Plays a skeleton on its object. Update advances the animations by the scaled frame time (so
 // they freeze while the game is paused); LateUpdate poses the bones and rebuilds DrawItems()
-// from the object's transform, which a renderer draws. The bones' world transforms and the draw
-// list are worked out when first asked for, from what LateUpdate took (a headless run asks for
-// none). The data loads on first use, so `skeletonDataPath` may be set right after AddComponent.
+// from the object's transform, which a renderer draws. The pose, the bones' world transforms and
+// the draw list are worked out when first needed, from what LateUpdate took (a headless run
+// needs only the poses that a change of animation crossfades from). The data loads on first use, so
+// `skeletonDataPath` may be set right after AddComponent.
 class SkeletonAnimation : public Component {
   public:
     SkeletonAnimation() = default;
@@ -70,7 +71,7 @@ class SkeletonAnimation : public Component {
     std::string loadedPath_;
     bool loaded_ = false;
     mutable SkeletonPose pose_;
-    AnimationState state_;
+    mutable AnimationState state_;
     std::string skinName_;
     std::set<std::string> warned_;
     mutable std::vector<SkeletonDrawItem> drawItems_;
