@@ -465,6 +465,7 @@ std::vector<GameObject*> World::TaggedObjects(std::string_view tag) const {
     }
     auto it = tagged_.find(tag);
     if (it == tagged_.end()) return out;
+    out.reserve(it->second.size());
     for (GameObject* o : it->second)
         if (o->activeInHierarchy() && !o->IsDestroying()) out.push_back(o);
     SortInHierarchyOrder(out);

@@ -110,12 +110,12 @@ class World {
     std::vector<Ref<Component>> pendingComponents_;
     bool componentsDirty_ = false;
     bool hookListsDirty_ = false; // a pass dropped some: the hook lists alone have nulls
-    // Objects by tag, the untagged left out: the many untagged ones would cost every creation.
-    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    // Objects by tag, the untagged left out: the many untagged ones would cost every creation.
+    std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> tagged_;
     // Every object by name, for Find.
     std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> named_;
 };
