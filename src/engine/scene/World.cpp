@@ -222,6 +222,7 @@ void World::DestroyAll() {
     objects_.clear();
     rootOrder_.clear();
     components_.clear();
+    forgotten_ = 0;
     fixedUpdaters_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
@@ -234,7 +235,12 @@ void World::DestroyAll() {
 
 void World::CompactComponents() {
     auto compact = [](std::vector<Slot>& list) { std::erase_if(list, [](const Slot& s) { return !s.c; }); };
-    if (componentsDirty_) compact(components_);
+    // The list of every component is long and its holes cost only a skip: it is swept once they
+    // make up a quarter of it, not after every destruction.
+    if (componentsDirty_ && forgotten_ * 4 >= components_.size()) {
+        compact(components_);
+        forgotten_ = 0;
+    }
     if (componentsDirty_ || hookListsDirty_)
         for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
             compact(*list);
@@ -245,9 +251,13 @@ void World::ForgetComponent(Component* c) {
     auto forget = [c](std::vector<Slot>& list) {
         auto it = std::lower_bound(list.begin(), list.end(), c->serial_,
                                    [](const Slot& s, uint64_t serial) { return s.serial < serial; });
-        if (it != list.end() && it->c == c) it->c = nullptr;
+        if (it != list.end() && it->c == c) {
+            it->c = nullptr;
+            return true;
+        }
+        return false;
     };
-    forget(components_);
+    if (forget(components_)) ++forgotten_;
     if (c->listed_ & SceneDetail::Hook::FixedUpdate) forget(fixedUpdaters_);
     if (c->listed_ & SceneDetail::Hook::Update) forget(updaters_);
     if (c->listed_ & SceneDetail::Hook::LateUpdate) forget(lateUpdaters_);

@@ -95,6 +95,7 @@ class World {
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> rootOrder_;
     std::vector<Slot> components_; // creation order; null where destroyed
+    size_t forgotten_ = 0;         // nulls in components_
     // The components overriding each per-frame hook, in creation order, that were enabled and
     // active in hierarchy when last seen; null where destroyed or dropped. A pass checks the
     // active state at each call, so a change made by an earlier call counts: one found disabled or
