@@ -59,8 +59,11 @@ Rect RectTransform::rect() const {
 
 Rect RectTransform::CanvasRect() const {
     if (hasRootRect_) return rootRect_;
-    Rect pr = ParentCanvasRect();
-    const auto* p = AsRect(parent());
+    return CanvasRectIn(ParentCanvasRect());
+}
+
+Rect RectTransform::CanvasRectIn(const Rect& pr) const {
+    if (hasRootRect_) return rootRect_;
     // Parent-relative offsets (local position beyond anchoredPosition) also move the element.
     Vector3 lp = localPosition();
     float ax0 = pr.x + pr.width * anchorMin.x, ax1 = pr.x + pr.width * anchorMax.x;
@@ -69,7 +72,6 @@ Rect RectTransform::CanvasRect() const {
     float h = (ay1 - ay0) + sizeDelta_.y;
     float px = ax0 + (ax1 - ax0) * pivot.x + anchored_.x + lp.x;
     float py = ay0 + (ay1 - ay0) * pivot.y + anchored_.y + lp.y;
-    (void)p;
     // Scale of this element's ancestors (not its own) is applied by the drawing code.
     return {px - pivot.x * w, py - pivot.y * h, w, h};
 }

@@ -25,6 +25,9 @@ class RectTransform : public Transform {
     Rect rect() const;
     // The rectangle in canvas space, ignoring rotation and scale of this element itself.
     Rect CanvasRect() const;
+    // The same for a parent RectTransform whose CanvasRect() is `parentRect`, for walks down the
+    // tree that have it at hand (CanvasRect() asks every ancestor again).
+    Rect CanvasRectIn(const Rect& parentRect) const;
     // Canvas rectangle of the root (set by the canvas when the screen changes).
     void SetRootRect(Rect r) {
         rootRect_ = r;
