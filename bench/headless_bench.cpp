@@ -8,6 +8,10 @@
 #include "content/Content.h"
 #include "engine/loop/Engine.h"
 #include "game/core/GameOptions.h"
+#include "game/data/DataServices.h"
+#include "game/ui/manager/UIManager.h"
+#include "services/CloudSetup.h"
+#include "services/RemoteConfig.h"
 
 namespace {
 constexpr double kGameSeconds = 600;
@@ -31,6 +35,8 @@ EngineOptions HeadlessOptions(const std::filesystem::path& dir) {
 
 static void BM_HeadlessAutoplayTenMinutes(benchmark::State& state) {
     RegisterContent();
+    // As the game's main sets it up: the save's build stamps and this build's cloud services.
+    DataServices::bundleVersion = [] { return UIManager::BundleVersion(); };
     const auto dir = std::filesystem::temp_directory_path() / "starfall-bench-headless";
     GameOptions game;
     game.autoplay = true;
@@ -43,6 +49,7 @@ static void BM_HeadlessAutoplayTenMinutes(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         {
             Engine engine(HeadlessOptions(dir));
+            CloudServices::InstallDefaults(dir.string(), {ReadRemoteConfigAddress()});
             AttachRuntimeSystems(engine, game);
             engine.Run();
         }

@@ -1,8 +1,11 @@
 // The HUD drives a run: countdown, start, heart requests, level targets, lives and the score.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 
+#include "engine/text/Format.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -205,6 +208,19 @@ TEST(ScreenTextTime, MinutesSecondsHundredths) {
     for (const Case& c : {Case{75.5f, "01:15.50"}, Case{65.5f, "01:05.50"}, Case{0, "00:00.00"},
                           Case{75.998f, "01:16.00"}, Case{599.99f, "09:59.99"}, Case{3600.25f, "60:00.25"}})
         EXPECT_EQ(ScreenText::FormatTime(c.time), c.text) << c.time;
+}
+
+// The HUD writes the digits itself; it must read exactly as the formatter's "{0:00}" does, past
+// 99 minutes and for times that are not times at all.
+TEST(ScreenTextTime, ReadsAsTheFormatterWrites) {
+    auto formatter = [](float time) {
+        const long long centis = std::llround(std::max(0.0, static_cast<double>(time)) * 100.0);
+        return Format("{0:00}:{1:00}.{2:00}", centis / 6000, centis / 100 % 60, centis % 100);
+    };
+    for (float t : {0.0f, 0.004f, 0.005f, 9.99f, 59.995f, 60.0f, 599.99f, 5999.99f, 6000.0f, 59999.99f, 1e7f,
+                    -3.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity(), 1e30f})
+        EXPECT_EQ(ScreenText::FormatTime(t), formatter(t)) << t;
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // Ten game minutes of the built-in player: it plays through menus, runs, pauses and results with
 // the player's own inputs, and the game ends in a state that hangs together.
+#include <random>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/Rigidbody2D.h"
@@ -74,6 +77,68 @@ TEST(DodgePlanner, StepsAsideFromWhatFallsOnItAndTowardsAHeart) {
     target = planner.ChooseTarget(2.4f, 0.7f, 2.6f, {{2.4f, 3, -8, false}, {0.2f, 3, -8, false}}, false);
     EXPECT_GT(std::abs(target - 2.4f), planner.hitHalfWidth);
     EXPECT_GT(std::abs(target - 0.2f), planner.hitHalfWidth);
+}
+
+// The planner leaves out objects too far from the way to a place; its choice must stay bit for
+// bit the one of weighing every object at every place, which this reference does.
+float ChooseByWeighingAll(const DodgePlanner& p, float playerX, float reachY, float range,
+                          const std::vector<DodgePlanner::Faller>& fallers, bool wantHeart) {
+    struct Window {
+        float x, reach[3], weight;
+        bool heart;
+    };
+    std::vector<Window> soon;
+    for (const auto& f : fallers) {
+        if ((f.heart && !wantHeart) || f.y < reachY - p.bodyHeight) continue;
+        const float from = p.TimeToReach(f, reachY);
+        if (from > p.horizon) continue;
+        const float to = p.TimeToReach(f, reachY - p.bodyHeight);
+        soon.push_back({f.x,
+                        {p.walkSpeed * from, p.walkSpeed * ((from + to) / 2), p.walkSpeed * to},
+                        10.0f / (from + 0.15f),
+                        f.heart});
+    }
+    if (soon.empty()) return playerX;
+    auto cost = [&](float target) {
+        const float distance = std::abs(target - playerX);
+        const float dir = target < playerX ? -1.0f : 1.0f;
+        float c = distance * 0.05f + std::abs(target) * 0.02f;
+        for (const Window& w : soon) {
+            float gap = 1e9f;
+            for (float reach : w.reach)
+                gap = std::min(gap, std::abs(playerX + dir * std::min(distance, reach) - w.x));
+            if (w.heart) {
+                if (gap < p.heartReach) c -= 2.0f;
+            } else if (gap < p.hitHalfWidth) {
+                c += w.weight * (1.0f + (p.hitHalfWidth - gap));
+            }
+        }
+        return c;
+    };
+    float best = playerX, bestCost = cost(playerX);
+    for (float x = -range; x <= range + 1e-4f; x += p.step) {
+        const float c = cost(x);
+        if (c < bestCost - 1e-3f) best = x, bestCost = c;
+    }
+    return std::clamp(best, -range, range);
+}
+
+TEST(DodgePlanner, ChoosesAsWeighingEveryObjectEverywhereWould) {
+    DodgePlanner planner;
+    std::mt19937 rng(7);
+    auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int moved = 0;
+    for (int scene = 0; scene < 3000; ++scene) {
+        std::vector<DodgePlanner::Faller> fallers(static_cast<size_t>(uniform(0, 14)));
+        for (auto& f : fallers)
+            f = {uniform(-3, 3), uniform(-1, 9), uniform(-12, 0), uniform(0, 1) < 0.15f};
+        const float playerX = uniform(-2.6f, 2.6f);
+        const bool wantHeart = scene % 2 == 0;
+        const float chosen = planner.ChooseTarget(playerX, 0.7f, 2.6f, fallers, wantHeart);
+        ASSERT_EQ(chosen, ChooseByWeighingAll(planner, playerX, 0.7f, 2.6f, fallers, wantHeart)) << scene;
+        moved += chosen != playerX;
+    }
+    EXPECT_GT(moved, 300) << "the scenes make it move";
 }
 
 } // namespace

@@ -140,3 +140,45 @@ TEST_F(AnimationStateTest, UnknownNamesChangeNothingAndUpperTracksLayer) {
     EXPECT_NEAR(Bone(hand).x, 1, 1e-4f) << "back to hold0's hand once the layer is gone";
     EXPECT_EQ(state.CurrentName(1), "");
 }
+
+// A pose asked for later, or never, must not change what a change of animation crossfades from:
+// the same script, applied every frame or only now and then, gives the same poses bit for bit.
+TEST(AnimationStateLater, SkippedAppliesCrossfadeFromTheSamePoses) {
+    auto data = SkeletonData::FromText(kFixtureSkeleton, "fixture");
+    SkeletonPose everyPose{data}, laterPose{data};
+    AnimationState every{data}, later{data};
+    int completes = 0;
+    // A handler that changes animation from inside Update, as game code does.
+    for (AnimationState* s : {&every, &later})
+        s->complete.Add({s, [s, &completes](int track, const std::string&) {
+                             ++completes;
+                             s->SetAnimation(track, "ease", true);
+                         }});
+    auto script = [](AnimationState& s, int frame) {
+        if (frame == 3) s.SetAnimation(0, "lin", true);
+        if (frame == 20) s.SetAnimation(1, "slide", false);
+        if (frame == 31) s.AddAnimation(0, "hold1", false);
+        if (frame == 45) s.SetAnimation(0, "hold0", false);
+        if (frame == 46) s.AddAnimation(0, "step", true);
+        if (frame == 70) s.ClearTrack(1);
+        if (frame == 90) s.SetAnimation(2, "blink", false);
+    };
+    for (int frame = 0; frame < 160; ++frame) {
+        for (AnimationState* s : {&every, &later}) {
+            script(*s, frame);
+            s->Update(1 / 30.0f);
+        }
+        every.ApplyLocal(everyPose);
+        later.ApplyLocalLater(laterPose);
+        if (frame % 13 != 0) continue; // asked for now and then only
+        later.Settle();
+        for (size_t b = 0; b < everyPose.local.bones.size(); ++b) {
+            EXPECT_EQ(laterPose.local.bones[b].x, everyPose.local.bones[b].x) << frame;
+            EXPECT_EQ(laterPose.local.bones[b].y, everyPose.local.bones[b].y) << frame;
+            EXPECT_EQ(laterPose.local.bones[b].rotation, everyPose.local.bones[b].rotation) << frame;
+        }
+        for (size_t s = 0; s < everyPose.local.slots.size(); ++s)
+            EXPECT_EQ(laterPose.local.slots[s].attachment, everyPose.local.slots[s].attachment) << frame;
+    }
+    EXPECT_GT(completes, 2);
+}

@@ -137,3 +137,31 @@ TEST_F(SkeletonComponentTest, CompleteFiresOnceWhenAOneShotEnds) {
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(skel->CurrentAnimationName(), "step") << "it holds its last frame";
 }
+
+// The draw list is built only when asked for, yet it is the one of the frame's refresh: moving,
+// tinting, flipping or reskinning the object afterwards shows from the next refresh on.
+TEST_F(SkeletonComponentTest, DrawListAskedForLateIsTheOneOfTheRefresh) {
+    SkeletonAnimation* late = Make("skel/fixture", {1, 2, 0});
+    SkeletonAnimation* early = Make("skel/fixture", {1, 2, 0});
+    for (SkeletonAnimation* s : {late, early})
+        ASSERT_TRUE(s->SetAnimation(0, "lin", true));
+    engine().StepFrames(10);
+    const auto posed = Corners(early->DrawItems());
+    const Color tint = early->DrawItems().back().color;
+    const Matrix2x3 hand = early->pose().BoneWorld(early->data()->FindBone("hand"));
+
+    late->transform().localPosition({5, -3, 0});
+    late->color = Color{1, 0, 0, 0.5f};
+    late->flipX = true;
+    ASSERT_TRUE(late->SetSkin("red"));
+    EXPECT_EQ(Corners(late->DrawItems()), posed);
+    EXPECT_EQ(late->DrawItems().back().color.a, tint.a);
+    EXPECT_EQ(late->DrawItems().back().image, early->DrawItems().back().image) << "the skin it had";
+    const Matrix2x3 lateHand = late->pose().BoneWorld(late->data()->FindBone("hand"));
+    EXPECT_EQ(lateHand.tx, hand.tx);
+    EXPECT_EQ(lateHand.ty, hand.ty);
+
+    engine().Step();
+    EXPECT_NE(Corners(late->DrawItems()), Corners(early->DrawItems())) << "the next refresh shows the change";
+    EXPECT_EQ(late->DrawItems().back().color.a, early->DrawItems().back().color.a * 0.5f);
+}

@@ -94,6 +94,37 @@ TEST_F(UiHitTest, WhatDoesNotTakeRaycastsLetsThePointerThrough) {
     }
 }
 
+// The groups above a button are found however they came: added after the button, moved in by
+// reparenting, cut off by a group that ignores its parents, and gone once destroyed.
+TEST_F(UiHitTest, GroupsAboveFollowAddingReparentingAndDestruction) {
+    GameObject* outer = MakeRect(canvas_, "Outer", {0, 0, 1080, 1920});
+    GameObject* inner = MakeRect(outer, "Inner", {0, 0, 1080, 1920});
+    over_->transform().SetParent(&inner->transform(), false);
+    EXPECT_TRUE(over_->IsInteractable());
+
+    auto* locked = outer->AddComponent<CanvasGroup>();
+    locked->interactable = false;
+    EXPECT_FALSE(over_->IsInteractable()) << "a group added above later";
+    EXPECT_EQ(Clicked(), "none");
+
+    auto* own = inner->AddComponent<CanvasGroup>();
+    own->ignoreParentGroups = true;
+    EXPECT_TRUE(over_->IsInteractable()) << "cut off from the groups above";
+    Destroy(own);
+    engine().Step();
+    EXPECT_FALSE(over_->IsInteractable()) << "the cut went with its group";
+
+    over_->transform().SetParent(&canvas_->transform(), false);
+    EXPECT_TRUE(over_->IsInteractable()) << "moved out from under the group";
+    over_->transform().SetParent(&inner->transform(), false);
+    EXPECT_FALSE(over_->IsInteractable()) << "moved back under it";
+
+    Destroy(locked);
+    engine().Step();
+    EXPECT_TRUE(over_->IsInteractable());
+    EXPECT_EQ(Clicked(), "Over");
+}
+
 TEST_F(UiHitTest, ContentOutsideAScrollViewportCannotBeHit) {
     GameObject* view = MakeRect(canvas_, "View", {0, 0, 1080, 800});
     view->AddComponent<Image>()->color = {0, 0, 0, 0};

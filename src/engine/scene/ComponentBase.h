@@ -51,6 +51,14 @@ class Component : public Object {
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationQuit() {}
 
+    // Kinds a layer above gives its components (the UI's roles), so that a walk over objects can
+    // tell from one byte of the object whether any of its components is of interest.
+    uint8_t marks() const { return marks_; }
+
+  protected:
+    // Set in the constructor: the object reads it when the component is attached.
+    void marks(uint8_t value) { marks_ = value; }
+
   private:
     friend class GameObject;
     friend class World;
@@ -61,7 +69,8 @@ class Component : public Object {
     bool started_ = false;
     uint8_t hooks_ = 0xFF; // the per-frame hooks this class overrides (SceneDetail::Hook)
     uint8_t listed_ = 0;   // the per-frame hook lists of the World that hold it now
-    uint64_t serial_ = 0;  // creation order, the order of every pass
+    uint8_t marks_ = 0;
+    uint64_t serial_ = 0; // creation order, the order of every pass
 };
 
 namespace SceneDetail {

@@ -25,7 +25,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent, bool ui) {
 }
 
 RectTransform* GameObject::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform_);
+    return transform_->isRect() ? static_cast<RectTransform*>(transform_) : nullptr;
 }
 
 Scene* GameObject::scene() const {
@@ -58,6 +58,7 @@ void GameObject::SetActive(bool value) {
 void GameObject::AttachComponent(std::unique_ptr<Component> c, uint8_t hooks) {
     c->gameObject_ = this;
     c->hooks_ = hooks;
+    componentMarks_ |= c->marks_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     World::Current().Register(raw);

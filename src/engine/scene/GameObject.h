@@ -107,6 +107,8 @@ class GameObject : public Object {
     template <class T> T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The marks of its components together (those being destroyed until they are gone).
+    uint8_t componentMarks() const { return componentMarks_; }
 
     // The first active object with this name in any loaded scene.
     static GameObject* Find(std::string_view name);
@@ -127,6 +129,8 @@ class GameObject : public Object {
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    uint8_t componentMarks_ = 0;
+    bool picked_ = false; // only while the world sorts a result in hierarchy order
     std::string tag_{UntaggedTag};
     Scene* scene_ = nullptr; // meaningful on root objects; children inherit
 };

@@ -1,5 +1,11 @@
 #include "engine/scene/RectTransform.h"
 
+namespace {
+const RectTransform* AsRect(const Transform* t) {
+    return t && t->isRect() ? static_cast<const RectTransform*>(t) : nullptr;
+}
+} // namespace
+
 void RectTransform::anchoredPosition(Vector2 p) {
     anchored_ = p;
     OnTransformChanged();
@@ -37,7 +43,7 @@ void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float size) {
 
 Rect RectTransform::ParentCanvasRect() const {
     if (hasRootRect_ && !parent()) return rootRect_;
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) {
+    if (auto* p = AsRect(parent())) {
         if (hasRootRect_) return rootRect_;
         return p->CanvasRect();
     }
@@ -53,8 +59,11 @@ Rect RectTransform::rect() const {
 
 Rect RectTransform::CanvasRect() const {
     if (hasRootRect_) return rootRect_;
-    Rect pr = ParentCanvasRect();
-    const auto* p = dynamic_cast<const RectTransform*>(parent());
+    return CanvasRectIn(ParentCanvasRect());
+}
+
+Rect RectTransform::CanvasRectIn(const Rect& pr) const {
+    if (hasRootRect_) return rootRect_;
     // Parent-relative offsets (local position beyond anchoredPosition) also move the element.
     Vector3 lp = localPosition();
     float ax0 = pr.x + pr.width * anchorMin.x, ax1 = pr.x + pr.width * anchorMax.x;
@@ -63,7 +72,6 @@ Rect RectTransform::CanvasRect() const {
     float h = (ay1 - ay0) + sizeDelta_.y;
     float px = ax0 + (ax1 - ax0) * pivot.x + anchored_.x + lp.x;
     float py = ay0 + (ay1 - ay0) * pivot.y + anchored_.y + lp.y;
-    (void)p;
     // Scale of this element's ancestors (not its own) is applied by the drawing code.
     return {px - pivot.x * w, py - pivot.y * h, w, h};
 }

@@ -5,6 +5,7 @@
 // Layout of a UI element inside its parent's rectangle, in canvas units (y up).
 class RectTransform : public Transform {
   public:
+    RectTransform() : Transform(true) {}
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -24,6 +25,9 @@ class RectTransform : public Transform {
     Rect rect() const;
     // The rectangle in canvas space, ignoring rotation and scale of this element itself.
     Rect CanvasRect() const;
+    // The same for a parent RectTransform whose CanvasRect() is `parentRect`, for walks down the
+    // tree that have it at hand (CanvasRect() asks every ancestor again).
+    Rect CanvasRectIn(const Rect& parentRect) const;
     // Canvas rectangle of the root (set by the canvas when the screen changes).
     void SetRootRect(Rect r) {
         rootRect_ = r;

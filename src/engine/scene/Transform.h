@@ -54,7 +54,11 @@ class Transform : public Component {
     // Bumped on every change to this transform or an ancestor's; renderers and physics compare it.
     uint64_t version() const;
 
+    // A RectTransform: asked so often by the UI's walks that a cast would show.
+    bool isRect() const { return isRect_; }
+
   protected:
+    explicit Transform(bool rect) : isRect_(rect) {}
     virtual void OnTransformChanged();
 
   private:
@@ -68,4 +72,5 @@ class Transform : public Component {
     Vector3 localEuler_{};
     Vector3 localScale_{1, 1, 1};
     uint64_t localVersion_ = 0;
+    bool isRect_ = false;
 };

@@ -179,6 +179,9 @@ void World::FlushDestroyed() {
             componentsDirty_ = true;
             auto& v = owner->components_;
             v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
+            owner->componentMarks_ = 0;
+            for (auto& p : v)
+                owner->componentMarks_ |= p->marks_;
         }
         auto objs = std::move(pendingObjects_);
         pendingObjects_.clear();
@@ -219,6 +222,7 @@ void World::DestroyAll() {
     objects_.clear();
     rootOrder_.clear();
     components_.clear();
+    forgotten_ = 0;
     fixedUpdaters_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
@@ -231,7 +235,12 @@ void World::DestroyAll() {
 
 void World::CompactComponents() {
     auto compact = [](std::vector<Slot>& list) { std::erase_if(list, [](const Slot& s) { return !s.c; }); };
-    if (componentsDirty_) compact(components_);
+    // The list of every component is long and its holes cost only a skip: it is swept once they
+    // make up a quarter of it, not after every destruction.
+    if (componentsDirty_ && forgotten_ * 4 >= components_.size()) {
+        compact(components_);
+        forgotten_ = 0;
+    }
     if (componentsDirty_ || hookListsDirty_)
         for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
             compact(*list);
@@ -242,9 +251,13 @@ void World::ForgetComponent(Component* c) {
     auto forget = [c](std::vector<Slot>& list) {
         auto it = std::lower_bound(list.begin(), list.end(), c->serial_,
                                    [](const Slot& s, uint64_t serial) { return s.serial < serial; });
-        if (it != list.end() && it->c == c) it->c = nullptr;
+        if (it != list.end() && it->c == c) {
+            it->c = nullptr;
+            return true;
+        }
+        return false;
     };
-    forget(components_);
+    if (forget(components_)) ++forgotten_;
     if (c->listed_ & SceneDetail::Hook::FixedUpdate) forget(fixedUpdaters_);
     if (c->listed_ & SceneDetail::Hook::Update) forget(updaters_);
     if (c->listed_ & SceneDetail::Hook::LateUpdate) forget(lateUpdaters_);
@@ -384,6 +397,21 @@ std::vector<GameObject*> World::AllObjects() const {
 GameObject* World::FindNamed(std::string_view name) const {
     auto it = named_.find(name);
     if (it == named_.end()) return nullptr;
+    // Mostly one of that name is active, or none: then no order needs working out, only that
+    // its root is in a loaded scene.
+    GameObject* only = nullptr;
+    int active = 0;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy() && !o->IsDestroying()) only = o, ++active;
+    if (active == 0) return nullptr;
+    if (active == 1) {
+        const Transform* t = only->transform_;
+        while (t->parent_)
+            t = t->parent_;
+        return std::find(rootOrder_.begin(), rootOrder_.end(), &t->gameObject()) != rootOrder_.end()
+                   ? only
+                   : nullptr;
+    }
     GameObject* best = nullptr;
     std::vector<size_t> bestPath;
     for (GameObject* o : it->second) {
@@ -447,6 +475,7 @@ std::vector<GameObject*> World::TaggedObjects(std::string_view tag) const {
     }
     auto it = tagged_.find(tag);
     if (it == tagged_.end()) return out;
+    out.reserve(it->second.size());
     for (GameObject* o : it->second)
         if (o->activeInHierarchy() && !o->IsDestroying()) out.push_back(o);
     SortInHierarchyOrder(out);
@@ -461,7 +490,19 @@ void World::SortInHierarchyOrder(std::vector<GameObject*>& objs) const {
     const Transform* parent = objs.front()->transform_->parent_;
     if (std::all_of(objs.begin(), objs.end(),
                     [parent](GameObject* o) { return o->transform_->parent_ == parent; })) {
-        const std::vector<Transform*>* siblings = parent ? &parent->children_ : nullptr;
+        if (parent) {
+            // One pass over the siblings picks the marked ones in their order.
+            for (GameObject* o : objs)
+                o->picked_ = true;
+            size_t n = 0;
+            for (Transform* t : parent->children_)
+                if (GameObject& g = t->gameObject(); g.picked_) {
+                    g.picked_ = false;
+                    objs[n++] = &g;
+                }
+            return;
+        }
+        const std::vector<Transform*>* siblings = nullptr;
         std::vector<std::pair<size_t, GameObject*>> keyed;
         keyed.reserve(objs.size());
         for (GameObject* o : objs) {

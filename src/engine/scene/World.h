@@ -95,6 +95,7 @@ class World {
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> rootOrder_;
     std::vector<Slot> components_; // creation order; null where destroyed
+    size_t forgotten_ = 0;         // nulls in components_
     // The components overriding each per-frame hook, in creation order, that were enabled and
     // active in hierarchy when last seen; null where destroyed or dropped. A pass checks the
     // active state at each call, so a change made by an earlier call counts: one found disabled or
@@ -110,12 +111,12 @@ class World {
     std::vector<Ref<Component>> pendingComponents_;
     bool componentsDirty_ = false;
     bool hookListsDirty_ = false; // a pass dropped some: the hook lists alone have nulls
-    // Objects by tag, the untagged left out: the many untagged ones would cost every creation.
-    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    // Objects by tag, the untagged left out: the many untagged ones would cost every creation.
+    std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> tagged_;
     // Every object by name, for Find.
     std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> named_;
 };

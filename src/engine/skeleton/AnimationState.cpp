@@ -20,6 +20,7 @@ AnimationState::Track* AnimationState::GetTrack(int track, bool create) {
 }
 
 void AnimationState::Start(Track& t, const SkeletonAnimationData* animation, bool loop, float time) {
+    Settle(); // the crossfade starts from what the track showed
     t.mixing = t.hasOutput && defaultMix > 0;
     if (t.mixing) {
         t.mixFrom = t.lastOutput;
@@ -107,27 +108,62 @@ float AnimationState::SampleTime(const Track& t) const {
 }
 
 void AnimationState::Apply(SkeletonPose& pose) {
-    pose.SetToSetupPose();
-    if (data_ && pose.data()) {
-        for (Track& t : tracks_) {
-            if (!t.animation && !t.mixing) {
-                // An empty track shows what lies under it; a later animation fades in from that.
-                t.lastOutput = pose.local;
-                continue;
-            }
-            if (t.mixing) {
-                work_ = pose.local;
-                if (t.animation) ApplySkeletonAnimation(*data_, *t.animation, SampleTime(t), work_);
-                float alpha = t.mixDuration > 0 ? std::clamp(t.mixTime / t.mixDuration, 0.0f, 1.0f) : 1.0f;
-                BlendSkeletonPoses(t.mixFrom, work_, alpha, pose.local);
-            } else {
-                ApplySkeletonAnimation(*data_, *t.animation, SampleTime(t), pose.local);
-            }
-            t.lastOutput = pose.local;
-            t.hasOutput = true;
-        }
-    }
+    ApplyLocal(pose);
     pose.UpdateWorldTransforms();
+}
+
+void AnimationState::ApplyLocal(SkeletonPose& pose) {
+    Settle();
+    TakeShot();
+    Write(pose);
+}
+
+void AnimationState::ApplyLocalLater(SkeletonPose& pose) {
+    TakeShot();
+    pendingPose_ = &pose;
+    // Whether a track has shown anything is known without working the pose out.
+    if (data_ && pose.data())
+        for (size_t i = 0; i < shot_.size(); ++i)
+            if (shot_[i].animation || shot_[i].mixing) tracks_[i].hasOutput = true;
+}
+
+void AnimationState::Settle() {
+    if (!pendingPose_) return;
+    SkeletonPose& pose = *pendingPose_;
+    pendingPose_ = nullptr;
+    Write(pose);
+}
+
+void AnimationState::TakeShot() {
+    shot_.resize(tracks_.size());
+    for (size_t i = 0; i < tracks_.size(); ++i) {
+        const Track& t = tracks_[i];
+        const float alpha = t.mixDuration > 0 ? std::clamp(t.mixTime / t.mixDuration, 0.0f, 1.0f) : 1.0f;
+        shot_[i] = {t.animation, t.animation ? SampleTime(t) : 0.0f, t.mixing, alpha};
+    }
+}
+
+void AnimationState::Write(SkeletonPose& pose) {
+    pose.SetToSetupPose();
+    if (!data_ || !pose.data()) return;
+    for (size_t i = 0; i < shot_.size(); ++i) {
+        const Shot& s = shot_[i];
+        Track& t = tracks_[i];
+        if (!s.animation && !s.mixing) {
+            // An empty track shows what lies under it; a later animation fades in from that.
+            t.lastOutput = pose.local;
+            continue;
+        }
+        if (s.mixing) {
+            work_ = pose.local;
+            if (s.animation) ApplySkeletonAnimation(*data_, *s.animation, s.time, work_);
+            BlendSkeletonPoses(t.mixFrom, work_, s.alpha, pose.local);
+        } else {
+            ApplySkeletonAnimation(*data_, *s.animation, s.time, pose.local);
+        }
+        t.lastOutput = pose.local;
+        t.hasOutput = true;
+    }
 }
 
 const std::string& AnimationState::CurrentName(int track) const {

@@ -30,6 +30,13 @@ class AnimationState {
     void Update(float delta);
     // Writes the tracks over the setup pose and updates the bone world transforms.
     void Apply(SkeletonPose& pose);
+    // The same without the world transforms, for a caller that needs them only when drawn.
+    void ApplyLocal(SkeletonPose& pose);
+    // ApplyLocal as of now, written into `pose` only when something needs it: the next Settle,
+    // or any change of animation (which crossfades from what the tracks last showed). The pose
+    // must outlive the state or its next Settle.
+    void ApplyLocalLater(SkeletonPose& pose);
+    void Settle();
 
     // Name of the animation playing on the track; empty when none.
     const std::string& CurrentName(int track = 0) const;
@@ -61,12 +68,24 @@ class AnimationState {
         bool hasOutput = false;
     };
 
+    // What an apply reads of a track, taken when it is asked for.
+    struct Shot {
+        const SkeletonAnimationData* animation;
+        float time;
+        bool mixing;
+        float alpha;
+    };
+
     Track* GetTrack(int track, bool create);
+    void TakeShot();
+    void Write(SkeletonPose& pose);
     void Start(Track& t, const SkeletonAnimationData* animation, bool loop, float time);
     float SampleTime(const Track& t) const;
 
     std::shared_ptr<const SkeletonData> data_;
     std::vector<Track> tracks_;
     SkeletonLocalPose work_;
+    std::vector<Shot> shot_;
+    SkeletonPose* pendingPose_ = nullptr;
     std::vector<std::pair<int, const std::string*>> pendingComplete_;
 };

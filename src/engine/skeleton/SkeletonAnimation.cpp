@@ -17,6 +17,7 @@ void SkeletonAnimation::EnsureLoaded() {
     if (!skin) skinName_.clear();
     pose_.SetSkin(skin);
     drawItems_.clear();
+    pending_ = false;
 }
 
 bool SkeletonAnimation::WarnOnce(const std::string& kind, const std::string& name) {
@@ -56,6 +57,7 @@ bool SkeletonAnimation::SetSkin(const std::string& name) {
         WarnOnce("skin", name);
         return false;
     }
+    BuildPending(); // the list of the last refresh shows the skin it had
     skinName_ = name;
     pose_.SetSkin(skin);
     return true;
@@ -78,8 +80,18 @@ Matrix2x3 SkeletonAnimation::RootMatrix() const {
 
 void SkeletonAnimation::Refresh() {
     EnsureLoaded();
-    state_.Apply(pose_);
-    pose_.BuildDrawItems(RootMatrix(), color, drawItems_);
+    state_.ApplyLocalLater(pose_);
+    pendingRoot_ = RootMatrix();
+    pendingColor_ = color;
+    pending_ = true;
+}
+
+void SkeletonAnimation::BuildPending() const {
+    if (!pending_) return;
+    pending_ = false;
+    state_.Settle();
+    pose_.UpdateWorldTransforms();
+    pose_.BuildDrawItems(pendingRoot_, pendingColor_, drawItems_);
 }
 
 void SkeletonAnimation::Awake() {

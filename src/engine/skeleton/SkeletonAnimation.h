@@ -12,7 +12,9 @@
 
 // Plays a skeleton on its object. Update advances the animations by the scaled frame time (so
 // they freeze while the game is paused); LateUpdate poses the bones and rebuilds DrawItems()
-// from the object's transform, which a renderer draws. The data loads on first use, so
+// from the object's transform, which a renderer draws. The pose, the bones' world transforms and
+// the draw list are worked out when first needed, from what LateUpdate took (a headless run
+// needs only the poses that a change of animation crossfades from). The data loads on first use, so
 // `skeletonDataPath` may be set right after AddComponent.
 class SkeletonAnimation : public Component {
   public:
@@ -39,14 +41,20 @@ class SkeletonAnimation : public Component {
     Event<int, const std::string&> complete;
 
     // Back to front, in world units; refreshed every LateUpdate.
-    const std::vector<SkeletonDrawItem>& DrawItems() const { return drawItems_; }
+    const std::vector<SkeletonDrawItem>& DrawItems() const {
+        BuildPending();
+        return drawItems_;
+    }
     // Poses the skeleton and rebuilds DrawItems() now, outside the frame's own refresh.
     void Refresh();
     // Skeleton space to world: position, z rotation, lossy scale and the flip.
     Matrix2x3 RootMatrix() const;
 
     const SkeletonData* data() const { return pose_.data(); }
-    const SkeletonPose& pose() const { return pose_; }
+    const SkeletonPose& pose() const {
+        BuildPending();
+        return pose_;
+    }
     AnimationState& state() { return state_; }
 
     void Awake() override;
@@ -55,14 +63,20 @@ class SkeletonAnimation : public Component {
 
   private:
     void EnsureLoaded();
+    // The world transforms and draw list of the last refresh, if not built yet.
+    void BuildPending() const;
     void OnStateComplete(int track, const std::string& name);
     bool WarnOnce(const std::string& kind, const std::string& name);
 
     std::string loadedPath_;
     bool loaded_ = false;
-    SkeletonPose pose_;
-    AnimationState state_;
+    mutable SkeletonPose pose_;
+    mutable AnimationState state_;
     std::string skinName_;
     std::set<std::string> warned_;
-    std::vector<SkeletonDrawItem> drawItems_;
+    mutable std::vector<SkeletonDrawItem> drawItems_;
+    // What the last refresh took for the draw list, and whether it is still to be built.
+    Matrix2x3 pendingRoot_;
+    Color pendingColor_ = Color::white();
+    mutable bool pending_ = false;
 };

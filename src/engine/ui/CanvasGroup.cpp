@@ -1,7 +1,10 @@
 #include "engine/ui/CanvasGroup.h"
 
 bool CanvasGroup::AllowsInteraction(const GameObject& obj) {
-    for (const GameObject* o = &obj; o; o = SceneDetail::ParentOf(*o)) {
+    for (const Transform* t = &obj.transform(); t; t = t->parent()) {
+        const GameObject* o = &t->gameObject();
+        // Most objects on the way up carry no group at all.
+        if (!(o->componentMarks() & kRoleGroup)) continue;
         bool stop = false;
         for (const auto& c : o->components()) {
             auto* g = SceneDetail::As<CanvasGroup>(c.get());

@@ -50,7 +50,7 @@ const std::vector<LayoutGroup::ChildInput>& LayoutGroup::ChildInputs(int axis) c
 std::vector<RectTransform*> LayoutGroup::Children() const {
     std::vector<RectTransform*> out;
     for (Transform* t : transform().children()) {
-        auto* r = dynamic_cast<RectTransform*>(t);
+        auto* r = t->isRect() ? static_cast<RectTransform*>(t) : nullptr;
         if (r && r->gameObject().activeSelf() && !LayoutUtility::IgnoresLayout(*r)) out.push_back(r);
     }
     return out;

@@ -26,11 +26,9 @@ class UIBehaviour : public Component {
 
     // Null only when the object was not created as a UI object.
     RectTransform* rectTransform() const { return gameObject().rectTransform(); }
-    std::uint8_t uiRoles() const { return roles_; }
+    // Kept as the component's marks, so an object knows the roles of its components together.
+    std::uint8_t uiRoles() const { return marks(); }
 
   protected:
-    explicit UIBehaviour(std::uint8_t roles = 0) : roles_(roles) {}
-
-  private:
-    std::uint8_t roles_;
+    explicit UIBehaviour(std::uint8_t roles = 0) { marks(roles); }
 };

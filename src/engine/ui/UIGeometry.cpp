@@ -60,9 +60,10 @@ std::optional<Placement> Place(const RectTransform& rt) {
     Canvas* root = nullptr;
     size_t rootIndex = 0;
     for (const Transform* t = &rt; t; t = t->parent()) {
-        auto* r = dynamic_cast<const RectTransform*>(t);
-        if (!r) break;
+        if (!t->isRect()) break;
+        auto* r = static_cast<const RectTransform*>(t);
         chain.push_back(r);
+        if (!(r->gameObject().componentMarks() & kRoleCanvas)) continue;
         if (auto* c = r->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled())
             root = c, rootIndex = chain.size() - 1;
     }

@@ -37,9 +37,11 @@ struct Parts {
 
 Parts Gather(const GameObject& obj) {
     Parts p;
+    if (obj.componentMarks() == 0) return p; // nothing of the UI's here
     const Component* own = &obj.transform();
     for (const auto& c : obj.components()) {
-        if (c.get() == own) continue; // every object has one; a failed cast is the slow kind
+        // Every object has a transform, and a failed cast is the slow kind.
+        if (c.get() == own || c->marks() == 0) continue;
         auto* ub = dynamic_cast<UIBehaviour*>(c.get());
         if (!ub || ub->IsDestroying()) continue;
         std::uint8_t roles = ub->uiRoles();
@@ -142,7 +144,9 @@ struct HitWalker {
     std::vector<RaycastResult>& out;
     std::vector<GameObject*> viewports;
 
-    void Node(GameObject& obj, bool isRoot, const Affine2D& parent, std::optional<Rect> clip, bool blocks) {
+    // `parentCanvas`: the parent's canvas rectangle (none for the root).
+    void Node(GameObject& obj, bool isRoot, const Affine2D& parent, std::optional<Rect> clip, bool blocks,
+              const Rect* parentCanvas = nullptr) {
         if (!obj.activeSelf()) return;
         RectTransform* rt = obj.rectTransform();
         if (!rt) return;
@@ -151,7 +155,8 @@ struct HitWalker {
         for (int i = 0; i < p.groupCount; ++i)
             blocks = p.groups[i]->ignoreParentGroups ? p.groups[i]->blocksRaycasts
                                                      : blocks && p.groups[i]->blocksRaycasts;
-        Rect px = UIGeometry::ToPixels(rt->CanvasRect(), scale, screenHeight);
+        const Rect canvasRect = parentCanvas ? rt->CanvasRectIn(*parentCanvas) : rt->CanvasRect();
+        Rect px = UIGeometry::ToPixels(canvasRect, scale, screenHeight);
         Affine2D m = isRoot ? parent : parent * UIGeometry::LocalTransform(*rt, px);
         Vector2 local = UIGeometry::Inverse(m).Apply(pixel);
         GameObject* viewport = ViewportOf(p);
@@ -175,7 +180,7 @@ struct HitWalker {
             clip = clip ? UIGeometry::Intersect(*clip, b) : b;
         }
         for (Transform* child : rt->children())
-            Node(child->gameObject(), false, m, clip, blocks);
+            Node(child->gameObject(), false, m, clip, blocks, &canvasRect);
         if (viewport) viewports.pop_back();
     }
 };

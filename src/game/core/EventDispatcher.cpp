@@ -25,24 +25,6 @@ bool EventDispatcher::Append(DispatcherType eventType, EventID eventID, Entry en
     return true;
 }
 
-void EventDispatcher::Deliver(EventID eventID, const std::function<void(const Entry&)>& call) {
-    DeliverBand(_earlyListeners, eventID, call);
-    DeliverBand(_normalListeners, eventID, call);
-    DeliverBand(_lateListeners, eventID, call);
-}
-
-void EventDispatcher::DeliverBand(Map& band, EventID eventID, const std::function<void(const Entry&)>& call) {
-    auto it = band.find(eventID);
-    if (it == band.end()) return;
-    List snapshot = it->second;
-    if (!snapshot || snapshot->empty()) {
-        band.erase(it);
-        return;
-    }
-    for (const Entry& entry : *snapshot)
-        call(entry);
-}
-
 namespace {
 // Swaps in a copy of `list` without the element at `skip`.
 template <class List, class It> List Without(const List& list, It skip) {

@@ -87,8 +87,23 @@ class EventDispatcher : public LazySingleton<EventDispatcher> {
 
     Map* Band(DispatcherType eventType);
     bool Append(DispatcherType eventType, EventID eventID, Entry entry);
-    void Deliver(EventID eventID, const std::function<void(const Entry&)>& call);
-    static void DeliverBand(Map& band, EventID eventID, const std::function<void(const Entry&)>& call);
+    // Templates, so a post calls its listeners without a std::function in between.
+    template <class Call> void Deliver(EventID eventID, const Call& call) {
+        DeliverBand(_earlyListeners, eventID, call);
+        DeliverBand(_normalListeners, eventID, call);
+        DeliverBand(_lateListeners, eventID, call);
+    }
+    template <class Call> static void DeliverBand(Map& band, EventID eventID, const Call& call) {
+        auto it = band.find(eventID);
+        if (it == band.end()) return;
+        List snapshot = it->second;
+        if (!snapshot || snapshot->empty()) {
+            band.erase(it);
+            return;
+        }
+        for (const Entry& entry : *snapshot)
+            call(entry);
+    }
     void RemoveLast(EventID eventID, const std::function<bool(const Entry&)>& matches);
     void RemoveToken(EventID eventID, std::uint64_t token);
 

@@ -25,7 +25,20 @@ std::string FormatTime(float time) {
     const long long minutes = centis / 6000;
     const long long seconds = centis / 100 % 60;
     const long long hundredths = centis % 100;
-    return Format("{0:00}:{1:00}.{2:00}", minutes, seconds, hundredths);
+    // The HUD shows it every frame: the digits straight, as "{0:00}" writes them. Only a time
+    // too large for the count (negative then) takes the general formatter.
+    if (centis < 0) return Format("{0:00}:{1:00}.{2:00}", minutes, seconds, hundredths);
+    char digits[24];
+    int n = 0;
+    for (long long m = minutes; m > 0 || n < 2; m /= 10)
+        digits[n++] = static_cast<char>('0' + m % 10);
+    std::string out(digits, digits + n);
+    std::reverse(out.begin(), out.end());
+    const char tail[] = {
+        ':', static_cast<char>('0' + seconds / 10),    static_cast<char>('0' + seconds % 10),
+        '.', static_cast<char>('0' + hundredths / 10), static_cast<char>('0' + hundredths % 10)};
+    out.append(tail, sizeof tail);
+    return out;
 }
 
 } // namespace ScreenText

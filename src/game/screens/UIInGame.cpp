@@ -1,6 +1,7 @@
 #include "game/screens/UIInGame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -200,7 +201,14 @@ void UIInGame::ShowProgress() {
     if (progress) progress->fillAmount = expCummulativeCurrent > 0 ? expCurrent / expCummulativeCurrent : 0;
     // Whole numbers while the goal counts up; the goal itself once it is there.
     const float target = shownTarget_ > 0 ? std::floor(shownTarget_) : expCummulativeCurrent;
-    if (exp) exp->text = Format("{0}/{1}", expCurrent, target);
+    if (!exp) return;
+    const uint64_t of = uint64_t{std::bit_cast<uint32_t>(expCurrent)} << 32 | std::bit_cast<uint32_t>(target);
+    if (!progressKnown_ || of != progressOf_) {
+        progressText_ = Format("{0}/{1}", expCurrent, target);
+        progressOf_ = of;
+        progressKnown_ = true;
+    }
+    exp->text = progressText_;
 }
 
 void UIInGame::OnGameStateChanged(GameState current, GameState, const GameStateData&) {

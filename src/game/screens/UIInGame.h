@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Subscription.h"
@@ -86,4 +88,9 @@ class UIInGame : public Component {
     float shownTarget_ = 0;
     float targetStep_ = 0;    // per second, set when a new goal appears
     int countDownBeeped_ = 0; // the countdown number last announced by a beep
+    // The progress text and the two numbers (their bits) it was written from: most frames show
+    // the same text again, and formatting floats is dear.
+    std::string progressText_;
+    uint64_t progressOf_ = ~0ull;
+    bool progressKnown_ = false;
 };
