@@ -569,3 +569,14 @@ void InstallPhysics(Engine& engine) {
     engine.AddOwnedSystem(std::move(world));
     g_world->AdoptActiveComponents();
 }
+
+// Box2D times every step and every island with gettimeofday for a profile nothing here reads;
+// with each falling body its own island that was several per cent of a headless run. The library
+// calls its timer through the PLT, so these definitions take the place of its own.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+
+void b2Timer::Reset() {}
+
+float b2Timer::GetMilliseconds() const {
+    return 0;
+}
