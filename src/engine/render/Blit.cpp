@@ -552,6 +552,16 @@ struct Mapping {
     double left, top, right, bottom;
 };
 
+// False for a map beyond any target, or a source squeezed below a pixel: nothing to draw then,
+// and the 16.16 points of those that are drawn stay within 64 bits.
+bool Drawable(const Mapping& map) {
+    for (double k : {map.left, map.top, map.right, map.bottom})
+        if (!(std::fabs(k) < 1e6)) return false;
+    for (double k : {map.duX, map.dvX, map.duY, map.dvY})
+        if (!(std::fabs(k) < 1e4)) return false;
+    return true;
+}
+
 void DrawMapped(const Target& dst, const Box& clip, const Source& src, const Box& from, const Shown& shown,
                 const Mapping& map, Modulation mod, Path path) {
     const Box& area = shown.box;
@@ -649,6 +659,7 @@ void Turned(const Target& dst, const Box& clip, const Source& src, Box from, con
     const double kv = from.h / double(turn.h) * (turn.flipY ? -1 : 1);
     const Mapping map{turn.cx, turn.cy, from.w / 2.0, from.h / 2.0, c * ku,       -s * kv,
                       s * ku,  c * kv,  turn.cx - ex, turn.cy - ey, turn.cx + ex, turn.cy + ey};
+    if (!Drawable(map)) return;
     DrawMapped(dst, clip, src, from, shown, map, mod, path);
 }
 
@@ -673,12 +684,7 @@ void Mapped(const Target& dst, const Box& clip, const Source& src, Box from, con
     }
     const Mapping map{ox,          oy,         from.w / 2.0, from.h / 2.0, to.d / det, -to.b / det,
                       -to.c / det, to.a / det, left,         top,          right,      bottom};
-    // Beyond any target, or a source squeezed below a pixel: nothing to draw, and the 16.16
-    // points stay within 64 bits.
-    for (double k : {left, top, right, bottom})
-        if (!(std::fabs(k) < 1e6)) return;
-    for (double k : {map.duX, map.dvX, map.duY, map.dvY})
-        if (!(std::fabs(k) < 1e4)) return;
+    if (!Drawable(map)) return;
     DrawMapped(dst, clip, src, from, shown, map, mod, path);
 }
 
