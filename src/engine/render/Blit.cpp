@@ -504,15 +504,20 @@ Path Best() {
 }
 
 namespace {
-// BlendRow, told how many pixels from dst and from src may be read (at least n).
+// The path asked for where the processor has it, else SSE2 (every x86-64 has that), else the
+// scalar one: settled once per draw, not per row.
+Path Usable(Path path) {
+    return Supported(path) ? path : Supported(Path::Sse2) ? Path::Sse2 : Path::Scalar;
+}
+
+// BlendRow on a usable path, told how many pixels from dst and from src may be read (at least n).
 void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path, int readable,
                int srcReadable) {
     if (n <= 0) return;
 #ifdef STARFALL_BLIT_X86
-    if (path == Path::Avx512 && Supported(Path::Avx512))
-        return BlendRowAvx512(dst, src, n, mod, readable, srcReadable);
-    if (path == Path::Avx2 && Supported(Path::Avx2)) return BlendRowAvx2(dst, src, n, mod);
-    if (path != Path::Scalar) return BlendRowSse2(dst, src, n, mod);
+    if (path == Path::Avx512) return BlendRowAvx512(dst, src, n, mod, readable, srcReadable);
+    if (path == Path::Avx2) return BlendRowAvx2(dst, src, n, mod);
+    if (path == Path::Sse2) return BlendRowSse2(dst, src, n, mod);
 #else
     (void)path;
 #endif
@@ -522,12 +527,13 @@ void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation m
 } // namespace
 
 void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path) {
-    BlendSpan(dst, src, n, mod, path, n, n);
+    BlendSpan(dst, src, n, mod, Usable(path), n, n);
 }
 
 void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int dx, int dy, Modulation mod,
           Path path) {
     if (!dst.pixels || mod.a == 0) return;
+    path = Usable(path);
     // Source pixels left of or above the source are not drawn; the rest keep their place.
     Box shown = from;
     if (!ClipSource(src, shown)) return;
@@ -581,6 +587,7 @@ std::vector<std::int32_t> RowSpans(const Source& src) {
 void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, const Box& to, bool flipX,
             bool flipY, Modulation mod, Path path) {
     if (!dst.pixels || mod.a == 0 || to.w <= 0 || to.h <= 0 || !ClipSource(src, from)) return;
+    path = Usable(path);
     Box v = Visible(dst, clip);
     const int x0 = std::max(v.x, to.x), y0 = std::max(v.y, to.y);
     const int x1 = int(std::min<std::int64_t>(v.x + v.w, std::int64_t(to.x) + to.w));
@@ -629,6 +636,7 @@ bool Drawable(const Mapping& map) {
 
 void DrawMapped(const Target& dst, const Box& clip, const Source& src, const Box& from, const Shown& shown,
                 const Mapping& map, Modulation mod, Path path) {
+    path = Usable(path);
     const Box& area = shown.box;
     // The bounding box, cut to what may be drawn. Its corner is where the sampling starts,
     // whatever part of it is drawn, so that every path and trim samples alike.
@@ -680,9 +688,8 @@ void DrawMapped(const Target& dst, const Box& clip, const Source& src, const Box
     // The path is settled once per draw, not per row.
     // The AVX-512 one also takes whole coordinates as 16-bit numbers.
     const bool lanes16 = src.pitch < 32768 && src.height < 32768;
-    if (lanes32 && lanes16 && path == Path::Avx512 && Supported(Path::Avx512))
-        return TurnedAvx512(dst, src, from, area, rows, mod);
-    const bool gather8 = lanes32 && path == Path::Avx2 && Supported(Path::Avx2);
+    if (lanes32 && lanes16 && path == Path::Avx512) return TurnedAvx512(dst, src, from, area, rows, mod);
+    const bool gather8 = lanes32 && path == Path::Avx2;
 #endif
     // Room for the last eight-pixel gather to run past the row.
     std::uint32_t buffer[kChunk + 8];
