@@ -249,7 +249,10 @@ TEST(Blit, DrawsNothingOutsideTheClipOrForClearSources) {
                             Blit::Affine{1e-9, 0, 0, 1e-9, 5, 5}, Blit::Affine{inf, 0, 0, 1, 0, 0}})
         Blit::Mapped(again.AsTarget(), {0, 0, 30, 30}, src.AsSource(), {0, 0, 20, 20}, to, {});
     for (Blit::Turn t : {Blit::Turn{nan, 15, 10, 10, 30}, Blit::Turn{15, 15, inf, 10, 30},
-                         Blit::Turn{1e30f, -1e30f, 10, 10, 30}, Blit::Turn{15, 15, 10, 10, nan}})
+                         Blit::Turn{1e30f, -1e30f, 10, 10, 30}, Blit::Turn{15, 15, 10, 10, nan},
+                         // Scaled past any target, or squeezed below a pixel.
+                         Blit::Turn{15, 15, 3e38f, 3e38f, 30}, Blit::Turn{15, 15, 1e-30f, 10, 30},
+                         Blit::Turn{15, 15, 10, 1e-30f, 0}})
         Blit::Turned(again.AsTarget(), {0, 0, 30, 30}, src.AsSource(), {0, 0, 20, 20}, t, {});
     EXPECT_EQ(before, again.data);
 }

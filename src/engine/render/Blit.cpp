@@ -128,42 +128,78 @@ __attribute__((target("avx2"))) void BlendRowAvx2(std::uint32_t* dst, const std:
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-STARFALL_AVX512 inline __m512i Blend16Avx512(__m512i s, __m512i d, __m512i mod, bool neutral) {
-    const __m512i one = _mm512_set1_epi16(1), full = _mm512_set1_epi16(255);
-    const __m512i alphaLanes = _mm512_set1_epi64(0x00FF000000000000);
-    if (!neutral) {
-        __m512i x = _mm512_mullo_epi16(s, mod);
-        s = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(x, one), _mm512_srli_epi16(x, 8)), 8);
-    }
-    __m512i a = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s, 0xFF), 0xFF);
-    s = _mm512_or_si512(s, alphaLanes);
-    __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(s, a), _mm512_mullo_epi16(d, _mm512_sub_epi16(full, a)));
-    __m512i out = _mm512_srli_epi16(t, 8);
-    out = _mm512_mask_blend_epi16(_mm512_cmpeq_epi16_mask(a, full), out, s);
-    return _mm512_mask_blend_epi16(_mm512_cmpeq_epi16_mask(a, _mm512_setzero_si512()), out, d);
+// How a draw's modulation applies: not at all, to alpha alone (a white sprite fading), or to
+// every channel. Settled once per draw, so that the pixel loops carry no test for it.
+enum class Tint { None, Alpha, Full };
+inline Tint TintOf(Modulation m) {
+    return m.Neutral() ? Tint::None : (m.r & m.g & m.b) == 255 ? Tint::Alpha : Tint::Full;
 }
 
-// Sixteen pixels; only the `lanes` of `d` need to hold the destination.
-STARFALL_AVX512 inline __m512i Blend16PixelsAvx512(__m512i s, __m512i d, __m512i mod, bool neutral) {
-    const __m512i zero = _mm512_setzero_si512();
-    __m512i lo = Blend16Avx512(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero), mod, neutral);
-    __m512i hi = Blend16Avx512(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero), mod, neutral);
-    return _mm512_packus_epi16(lo, hi);
-}
+struct TintAvx512 {
+    __m512i channels; // a, r, g, b as 16-bit lanes, two pixels a lane of 64 bits
+    __m512i alpha;    // a in the low 16 bits of each pixel
+};
 
-STARFALL_AVX512 inline __m512i ModulationAvx512(Modulation mod) {
+STARFALL_AVX512 inline TintAvx512 TintVectors(Modulation mod) {
     const std::uint64_t pixel =
         (std::uint64_t(mod.a) << 48) | (std::uint64_t(mod.r) << 32) | (std::uint64_t(mod.g) << 16) | mod.b;
-    return _mm512_set1_epi64(static_cast<long long>(pixel));
+    return {_mm512_set1_epi64(static_cast<long long>(pixel)), _mm512_set1_epi32(mod.a)};
+}
+
+// x * m / 255 rounded down, as Div255: x * 0x8081 >> 23 is exact over 16 bits.
+STARFALL_AVX512 inline __m512i MulDiv255(__m512i x, __m512i m) {
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_mullo_epi16(x, m), _mm512_set1_epi16(-0x7F7F)), 7);
+}
+
+template <Tint T> STARFALL_AVX512 inline __m512i ModulateAvx512(__m512i s, const TintAvx512& tint) {
+    if constexpr (T == Tint::Alpha) {
+        // Only the alpha byte changes: worked out in the low half of each pixel, put back on top.
+        const __m512i a = _mm512_slli_epi32(MulDiv255(_mm512_srli_epi32(s, 24), tint.alpha), 24);
+        return _mm512_ternarylogic_epi32(s, a, _mm512_set1_epi32(0x00FFFFFF), 0xE4); // s where set, else a
+    } else if constexpr (T == Tint::Full) {
+        const __m512i zero = _mm512_setzero_si512();
+        return _mm512_packus_epi16(MulDiv255(_mm512_unpacklo_epi8(s, zero), tint.channels),
+                                   MulDiv255(_mm512_unpackhi_epi8(s, zero), tint.channels));
+    } else {
+        (void)tint;
+        return s;
+    }
+}
+
+// Sixteen modulated pixels over `d`. Channels are offset by 128 so that vpmaddubsw (one operand
+// unsigned, the other signed) weighs a source and a destination byte by a and 255 - a at once:
+// (s - 128) * a + (d - 128) * (255 - a) + 128 * 255 = s * a + d * (255 - a), which never
+// saturates. The source's alpha channel counts as 255; alpha 0 and 255 are exact.
+STARFALL_AVX512 inline __m512i BlendPixelsAvx512(__m512i s, __m512i d) {
+    const __m512i alphaByte = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i offset = _mm512_set1_epi8(static_cast<char>(0x80));
+    const __m512i spread = _mm512_set4_epi32(0x0F0F0F0F, 0x0B0B0B0B, 0x07070707, 0x03030303);
+    const __m512i a = _mm512_shuffle_epi8(s, spread);           // each pixel's alpha in its four bytes
+    const __m512i k = _mm512_ternarylogic_epi32(a, a, a, 0x55); // 255 - a
+    const __m512i s8 = _mm512_ternarylogic_epi32(s, alphaByte, offset, 0x56); // (s | alpha) ^ 0x80
+    const __m512i d8 = _mm512_xor_si512(d, offset);
+    const __m512i bias = _mm512_set1_epi16(128 * 255);
+    const __m512i lo = _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_unpacklo_epi8(a, k), _mm512_unpacklo_epi8(s8, d8)),
+                         bias),
+        8);
+    const __m512i hi = _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_unpackhi_epi8(a, k), _mm512_unpackhi_epi8(s8, d8)),
+                         bias),
+        8);
+    __m512i out = _mm512_packus_epi16(lo, hi);
+    out = _mm512_mask_mov_epi32(out, _mm512_cmpge_epu32_mask(s, alphaByte), s);
+    return _mm512_mask_mov_epi32(out, _mm512_cmplt_epu32_mask(s, _mm512_set1_epi32(0x01000000)), d);
 }
 
 // Blends `s` onto the destination pixels `d` and stores the `lanes` of dst that change. No
 // branch on the pixels: the destination's load and the source's fetch then overlap from one
 // group to the next. A clear pixel blends to `d` as it was, so a whole group (all sixteen of
 // dst loaded into `d`) is stored whole, cheaper than through a mask.
+template <Tint T>
 STARFALL_AVX512 inline void BlendLanesAvx512(std::uint32_t* dst, __m512i s, __m512i d, __mmask16 lanes,
-                                             bool whole, __m512i mod, bool neutral) {
-    const __m512i out = Blend16PixelsAvx512(s, d, mod, neutral);
+                                             bool whole, const TintAvx512& tint) {
+    const __m512i out = BlendPixelsAvx512(ModulateAvx512<T>(s, tint), d);
     if (whole) {
         _mm512_storeu_si512(dst, out);
         return;
@@ -184,16 +220,28 @@ STARFALL_AVX512 inline __m512i LoadLanes(const std::uint32_t* p, int i, __mmask1
     return i + 16 <= readable ? _mm512_loadu_si512(p + i) : _mm512_maskz_loadu_epi32(lanes, p + i);
 }
 
-STARFALL_AVX512 void BlendRowAvx512(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod,
-                                    int readable, int srcReadable) {
-    const bool neutral = mod.Neutral();
-    const __m512i m = ModulationAvx512(mod);
+template <Tint T>
+STARFALL_AVX512 void BlendRowAvx512(std::uint32_t* dst, const std::uint32_t* src, int n,
+                                    const TintAvx512& tint, int readable, int srcReadable) {
     for (int i = 0; i < n; i += 16) {
         const __mmask16 lanes = FirstLanes(n - i);
         // Source lanes past the row are cleared: they must not show.
         const __m512i s = _mm512_maskz_mov_epi32(lanes, LoadLanes(src, i, lanes, srcReadable));
-        BlendLanesAvx512(dst + i, s, LoadLanes(dst, i, lanes, readable), lanes,
-                         i + 16 <= n && i + 16 <= readable, m, neutral);
+        BlendLanesAvx512<T>(dst + i, s, LoadLanes(dst, i, lanes, readable), lanes,
+                            i + 16 <= n && i + 16 <= readable, tint);
+    }
+}
+
+STARFALL_AVX512 void BlendRowAvx512(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod,
+                                    int readable, int srcReadable) {
+    const TintAvx512 tint = TintVectors(mod);
+    switch (TintOf(mod)) {
+    case Tint::None:
+        return BlendRowAvx512<Tint::None>(dst, src, n, tint, readable, srcReadable);
+    case Tint::Alpha:
+        return BlendRowAvx512<Tint::Alpha>(dst, src, n, tint, readable, srcReadable);
+    case Tint::Full:
+        return BlendRowAvx512<Tint::Full>(dst, src, n, tint, readable, srcReadable);
     }
 }
 #endif
@@ -361,20 +409,25 @@ __attribute__((target("avx2"))) void GatherAvx2(std::uint32_t* out, int n, Sampl
 }
 
 // Samples and blends a turned draw's rows in one pass, sixteen pixels at a time, for a draw
-// whose points fit 32-bit lanes.
+// whose points fit 32-bit lanes and whose source's pixel offsets fit 16 bits a coordinate.
+template <Tint T>
 STARFALL_AVX512 void TurnedAvx512(const Target& dst, const Source& src, const Box& from, const Box& area,
-                                  TurnedRows& rows, Modulation mod) {
-    const bool neutral = mod.Neutral();
-    const __m512i m = ModulationAvx512(mod);
+                                  TurnedRows& rows, const TintAvx512& tint) {
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i laneU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(rows.stepU)));
     const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(rows.stepV)));
     const __m512i stepU = _mm512_set1_epi32(static_cast<int>(rows.stepU * 16));
     const __m512i stepV = _mm512_set1_epi32(static_cast<int>(rows.stepV * 16));
-    const __m512i left = _mm512_set1_epi32(area.x), right = _mm512_set1_epi32(area.x + area.w);
-    const __m512i top = _mm512_set1_epi32(area.y), bottom = _mm512_set1_epi32(area.y + area.h);
-    const __m512i pitch = _mm512_set1_epi32(src.pitch);
-    const __m512i origin = _mm512_set1_epi32(from.y * src.pitch + from.x * 4);
+    // The area's edges in 16.16: a point is inside when its whole part is.
+    const __m512i left = _mm512_set1_epi32(area.x * 65536),
+                  right = _mm512_set1_epi32((area.x + area.w) * 65536);
+    const __m512i top = _mm512_set1_epi32(area.y * 65536),
+                  bottom = _mm512_set1_epi32((area.y + area.h) * 65536);
+    // vpmaddwd takes a point's whole parts (u in the low 16 bits, v in the high 16, where the
+    // 16.16 v has it already) to the byte offset u * 4 + v * pitch in one step.
+    const __m512i scale = _mm512_set1_epi32(static_cast<int>((std::uint32_t(src.pitch) << 16) | 4u));
+    const char* base =
+        reinterpret_cast<const char*>(src.pixels) + std::ptrdiff_t(from.y) * src.pitch + from.x * 4;
     for (int y = rows.y0; y < rows.y1; ++y) {
         int start = 0, end = 0;
         if (!rows.Next(start, end)) continue;
@@ -389,22 +442,34 @@ STARFALL_AVX512 void TurnedAvx512(const Target& dst, const Source& src, const Bo
         __m512i u = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(at.u)), laneU);
         __m512i v = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(at.v)), laneV);
         for (int i = 0; i < n; i += 16) {
-            const __m512i iu = _mm512_srai_epi32(u, 16), iv = _mm512_srai_epi32(v, 16);
-            __mmask16 inside = _mm512_mask_cmpge_epi32_mask(FirstLanes(n - i), iu, left);
-            inside = _mm512_mask_cmplt_epi32_mask(inside, iu, right);
-            inside = _mm512_mask_cmpge_epi32_mask(inside, iv, top);
-            inside = _mm512_mask_cmplt_epi32_mask(inside, iv, bottom);
+            __mmask16 inside = _mm512_mask_cmpge_epi32_mask(FirstLanes(n - i), u, left);
+            inside = _mm512_mask_cmplt_epi32_mask(inside, u, right);
+            inside = _mm512_mask_cmpge_epi32_mask(inside, v, top);
+            inside = _mm512_mask_cmplt_epi32_mask(inside, v, bottom);
             if (inside) {
-                const __m512i offset = _mm512_add_epi32(
-                    origin, _mm512_add_epi32(_mm512_mullo_epi32(iv, pitch), _mm512_slli_epi32(iu, 2)));
+                const __m512i whole16 = _mm512_mask_blend_epi16(0x55555555, v, _mm512_srli_epi32(u, 16));
+                const __m512i offset = _mm512_madd_epi16(whole16, scale);
                 const bool whole = i + 16 <= n && i + 16 <= readable;
                 const __m512i d = LoadLanes(out, i, inside, readable);
                 const __m512i p =
-                    _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inside, offset, src.pixels, 1);
-                BlendLanesAvx512(out + i, p, d, inside, whole, m, neutral);
+                    _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inside, offset, base, 1);
+                BlendLanesAvx512<T>(out + i, p, d, inside, whole, tint);
             }
             u = _mm512_add_epi32(u, stepU), v = _mm512_add_epi32(v, stepV);
         }
+    }
+}
+
+STARFALL_AVX512 void TurnedAvx512(const Target& dst, const Source& src, const Box& from, const Box& area,
+                                  TurnedRows& rows, Modulation mod) {
+    const TintAvx512 tint = TintVectors(mod);
+    switch (TintOf(mod)) {
+    case Tint::None:
+        return TurnedAvx512<Tint::None>(dst, src, from, area, rows, tint);
+    case Tint::Alpha:
+        return TurnedAvx512<Tint::Alpha>(dst, src, from, area, rows, tint);
+    case Tint::Full:
+        return TurnedAvx512<Tint::Full>(dst, src, from, area, rows, tint);
     }
 }
 #if defined(__GNUC__) && !defined(__clang__)
@@ -439,15 +504,20 @@ Path Best() {
 }
 
 namespace {
-// BlendRow, told how many pixels from dst and from src may be read (at least n).
+// The path asked for where the processor has it, else SSE2 (every x86-64 has that), else the
+// scalar one: settled once per draw, not per row.
+Path Usable(Path path) {
+    return Supported(path) ? path : Supported(Path::Sse2) ? Path::Sse2 : Path::Scalar;
+}
+
+// BlendRow on a usable path, told how many pixels from dst and from src may be read (at least n).
 void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path, int readable,
                int srcReadable) {
     if (n <= 0) return;
 #ifdef STARFALL_BLIT_X86
-    if (path == Path::Avx512 && Supported(Path::Avx512))
-        return BlendRowAvx512(dst, src, n, mod, readable, srcReadable);
-    if (path == Path::Avx2 && Supported(Path::Avx2)) return BlendRowAvx2(dst, src, n, mod);
-    if (path != Path::Scalar) return BlendRowSse2(dst, src, n, mod);
+    if (path == Path::Avx512) return BlendRowAvx512(dst, src, n, mod, readable, srcReadable);
+    if (path == Path::Avx2) return BlendRowAvx2(dst, src, n, mod);
+    if (path == Path::Sse2) return BlendRowSse2(dst, src, n, mod);
 #else
     (void)path;
 #endif
@@ -457,12 +527,13 @@ void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation m
 } // namespace
 
 void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path) {
-    BlendSpan(dst, src, n, mod, path, n, n);
+    BlendSpan(dst, src, n, mod, Usable(path), n, n);
 }
 
 void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int dx, int dy, Modulation mod,
           Path path) {
     if (!dst.pixels || mod.a == 0) return;
+    path = Usable(path);
     // Source pixels left of or above the source are not drawn; the rest keep their place.
     Box shown = from;
     if (!ClipSource(src, shown)) return;
@@ -516,6 +587,7 @@ std::vector<std::int32_t> RowSpans(const Source& src) {
 void Scaled(const Target& dst, const Box& clip, const Source& src, Box from, const Box& to, bool flipX,
             bool flipY, Modulation mod, Path path) {
     if (!dst.pixels || mod.a == 0 || to.w <= 0 || to.h <= 0 || !ClipSource(src, from)) return;
+    path = Usable(path);
     Box v = Visible(dst, clip);
     const int x0 = std::max(v.x, to.x), y0 = std::max(v.y, to.y);
     const int x1 = int(std::min<std::int64_t>(v.x + v.w, std::int64_t(to.x) + to.w));
@@ -552,8 +624,19 @@ struct Mapping {
     double left, top, right, bottom;
 };
 
+// False for a map beyond any target, or a source squeezed below a pixel: nothing to draw then,
+// and the 16.16 points of those that are drawn stay within 64 bits.
+bool Drawable(const Mapping& map) {
+    for (double k : {map.left, map.top, map.right, map.bottom})
+        if (!(std::fabs(k) < 1e6)) return false;
+    for (double k : {map.duX, map.dvX, map.duY, map.dvY})
+        if (!(std::fabs(k) < 1e4)) return false;
+    return true;
+}
+
 void DrawMapped(const Target& dst, const Box& clip, const Source& src, const Box& from, const Shown& shown,
                 const Mapping& map, Modulation mod, Path path) {
+    path = Usable(path);
     const Box& area = shown.box;
     // The bounding box, cut to what may be drawn. Its corner is where the sampling starts,
     // whatever part of it is drawn, so that every path and trim samples alike.
@@ -603,9 +686,10 @@ void DrawMapped(const Target& dst, const Box& clip, const Source& src, const Box
                   std::abs(firstV + cx * stepV + cy * rowV) < (std::int64_t(1) << 30);
     }
     // The path is settled once per draw, not per row.
-    if (lanes32 && path == Path::Avx512 && Supported(Path::Avx512))
-        return TurnedAvx512(dst, src, from, area, rows, mod);
-    const bool gather8 = lanes32 && path == Path::Avx2 && Supported(Path::Avx2);
+    // The AVX-512 one also takes whole coordinates as 16-bit numbers.
+    const bool lanes16 = src.pitch < 32768 && src.height < 32768;
+    if (lanes32 && lanes16 && path == Path::Avx512) return TurnedAvx512(dst, src, from, area, rows, mod);
+    const bool gather8 = lanes32 && path == Path::Avx2;
 #endif
     // Room for the last eight-pixel gather to run past the row.
     std::uint32_t buffer[kChunk + 8];
@@ -649,6 +733,7 @@ void Turned(const Target& dst, const Box& clip, const Source& src, Box from, con
     const double kv = from.h / double(turn.h) * (turn.flipY ? -1 : 1);
     const Mapping map{turn.cx, turn.cy, from.w / 2.0, from.h / 2.0, c * ku,       -s * kv,
                       s * ku,  c * kv,  turn.cx - ex, turn.cy - ey, turn.cx + ex, turn.cy + ey};
+    if (!Drawable(map)) return;
     DrawMapped(dst, clip, src, from, shown, map, mod, path);
 }
 
@@ -673,12 +758,7 @@ void Mapped(const Target& dst, const Box& clip, const Source& src, Box from, con
     }
     const Mapping map{ox,          oy,         from.w / 2.0, from.h / 2.0, to.d / det, -to.b / det,
                       -to.c / det, to.a / det, left,         top,          right,      bottom};
-    // Beyond any target, or a source squeezed below a pixel: nothing to draw, and the 16.16
-    // points stay within 64 bits.
-    for (double k : {left, top, right, bottom})
-        if (!(std::fabs(k) < 1e6)) return;
-    for (double k : {map.duX, map.dvX, map.duY, map.dvY})
-        if (!(std::fabs(k) < 1e4)) return;
+    if (!Drawable(map)) return;
     DrawMapped(dst, clip, src, from, shown, map, mod, path);
 }
 

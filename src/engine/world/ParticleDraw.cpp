@@ -48,10 +48,11 @@ class SizeLadder {
   public:
     explicit SizeLadder(Renderer& r) : r_(r), on_(r.RasterCaching()) {}
 
-    std::shared_ptr<Texture> Get(const std::shared_ptr<Texture>& master, size_t image, int w, int h) {
-        if (!on_ || w <= 0 || h <= 0 || w > 256 || h > 256 || master->IsPlaceholder()) return master;
+    // The sized copy, held here for the rest of the draw: callers need not copy the pointer.
+    const Texture* Get(const std::shared_ptr<Texture>& master, size_t image, int w, int h) {
+        if (!on_ || w <= 0 || h <= 0 || w > 256 || h > 256 || master->IsPlaceholder()) return master.get();
         std::uint64_t key = (std::uint64_t(image) << 32) | (std::uint64_t(w) << 16) | std::uint64_t(h);
-        if (auto it = frame_.find(key); it != frame_.end()) return it->second;
+        if (auto it = frame_.find(key); it != frame_.end()) return it->second.get();
         std::string name = "particle|" + master->Name() + "|" + std::to_string(master->Width()) + "|" +
                            std::to_string(w) + "x" + std::to_string(h);
         auto sized = r_.FindRaster(name);
@@ -63,8 +64,7 @@ class SizeLadder {
             else
                 r_.KeepRaster(name, sized);
         }
-        frame_.emplace(key, sized);
-        return sized;
+        return frame_.emplace(key, std::move(sized)).first->second.get();
     }
 
   private:
@@ -145,13 +145,13 @@ void ParticleSystem::Draw(const WorldDrawContext& ctx) {
         if (usable == 0 || !textures[image]) continue;
         Vector2 n = textures[image]->NaturalSize();
         float h = n.x > 0 && n.y > 0 ? size * n.y / n.x : size;
-        std::shared_ptr<Texture> tex = textures[image];
+        const Texture* tex = textures[image].get();
         if (p.rotation == 0) {
             // Whole pixels, so that the blit below is 1:1.
             int pw = static_cast<int>(std::lround(size * toPixels)),
                 ph = static_cast<int>(std::lround(h * toPixels));
             if (pw < 1 || ph < 1) continue;
-            tex = ladder.Get(tex, image, pw, ph);
+            tex = ladder.Get(textures[image], image, pw, ph);
             size = float(pw) / toPixels, h = float(ph) / toPixels;
         }
         Affine2D m = space * Affine2D::Translate(p.position.x, p.position.y) * Affine2D::Rotate(p.rotation) *
