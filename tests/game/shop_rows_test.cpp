@@ -3,6 +3,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/data/SaveWriter.h"
 #include "game/economy/UISkinChild.h"
 #include "game/ui/toast/UIToast.h"
 #include "screens_fixture.h"
@@ -44,6 +45,12 @@ class ShopRows : public ScreensFixture {
         ScreensFixture::TearDown();
     }
     std::string Toast() const { return UIToast::instance->message ? UIToast::instance->message->text : ""; }
+    // Saves are written on the save thread in real time; counted once the next frame hears of them.
+    int64_t SavesLanded() {
+        SaveWriter::Instance().Wait();
+        Frames(1);
+        return DataManager::SaveCount();
+    }
 
     DataManager* dm = nullptr;
     UISkinChild* row = nullptr;
@@ -70,7 +77,7 @@ TEST_F(ShopRows, ALampAtThreeHundredNeedsThreeHundredCoins) {
     EXPECT_EQ(User().totalCoin(), 0);
     EXPECT_TRUE(lamp.isUnlocked);
     EXPECT_FALSE(lamp.isSelected); // owned, not yet in use
-    EXPECT_GT(DataManager::SaveCount(), saves);
+    EXPECT_GT(SavesLanded(), saves);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_FALSE(requests[0].rewarded);
     EXPECT_EQ(requests[0].placement, "buy_lamp");
@@ -149,9 +156,9 @@ TEST_F(ShopRows, TwelveWinsGrantAnItemPricedTenAndSave) {
     EXPECT_EQ(row->txtStar->text, "12/10");
     EXPECT_TRUE(chair.isUnlocked);
     EXPECT_FALSE(chair.isSelected);
-    EXPECT_EQ(DataManager::SaveCount(), saves + 1);
+    EXPECT_EQ(SavesLanded(), saves + 1);
     row->FillData(&chair); // already owned: saved again
-    EXPECT_EQ(DataManager::SaveCount(), saves + 2);
+    EXPECT_EQ(SavesLanded(), saves + 2);
 }
 
 TEST_F(ShopRows, ItemZeroShowsTheFirstPictureAtItsOwnSizeOthersTheirArtScaled) {
@@ -194,7 +201,7 @@ TEST_F(ShopRows, UsePutsTheItemInTheRoomClearsTheOldMarkAndSaves) {
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(row->selectedObj->activeSelf());
     EXPECT_FALSE(old->selectedObj->activeSelf());
-    EXPECT_GT(DataManager::SaveCount(), saves);
+    EXPECT_GT(SavesLanded(), saves);
 }
 
 } // namespace

@@ -570,7 +570,7 @@ void AdsManager::SetStatus(AdType adType, AdEvent adEvent, const std::string& pl
                 FirebaseParams params = ParamsBase(placement, item, mediation);
                 LogEvent("ad_success", &params);
                 // The totals must outlive the launch.
-                DataManager::Save(false);
+                DataManager::SaveInBackground();
                 ShowNotice(AdEvent::ShowSuccess);
             }
             if (adEvent == AdEvent::Close) MarkAdShownNow();

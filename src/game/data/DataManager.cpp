@@ -228,7 +228,7 @@ void DataManager::Save(bool saveCloud) {
     Write(saveCloud);
 }
 
-void DataManager::SaveInBackground() {
+void DataManager::SaveInBackground(bool saveCloud) {
     if (!instance || !gameData_ || !gameData_->user) return;
     if (SavingBlocked()) return;
     if (retry_.Waiting(RealSeconds())) {
@@ -237,7 +237,7 @@ void DataManager::SaveInBackground() {
     }
     // A file found unreadable is kept aside first; that happens once, on the frame.
     if (SaveFile::NeedsKeepingAside(SaveName)) {
-        Write(false);
+        Write(saveCloud);
         return;
     }
     DateTime start = SystemClock::UtcNow();
@@ -254,6 +254,7 @@ void DataManager::SaveInBackground() {
     Log::Info("ConvertData in " + Milliseconds(start) + "ms");
     SaveWriter::Instance().Post(SaveName, SaveFile::FileNameToPath(std::string(SaveName) + ".gd"),
                                 std::move(bytes));
+    if (saveCloud) Log::Info("Save cloud is not implement!");
 }
 
 void DataManager::CollectBackgroundSaves() {

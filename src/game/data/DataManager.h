@@ -67,7 +67,7 @@ class DataManager : public Component, public SingleInstance<DataManager> {
     static void Save(bool saveCloud);
     // The same save without the file write on the frame: the data is taken now, the file is
     // written on a thread of its own (the quit save waits for it and comes last).
-    static void SaveInBackground();
+    static void SaveInBackground(bool saveCloud = false);
     // Saves written this session (for the play report).
     static int64_t SaveCount() { return saveCount_; }
     // Why this session does not save, when the save file could not be opened at load.

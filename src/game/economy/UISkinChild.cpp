@@ -168,7 +168,7 @@ template <class T> void UISkinChild::Fill(T* item) {
             item->isUnlocked = true;
             item->isSelected = false;
         }
-        DataManager::Save(true);
+        DataManager::SaveInBackground(true);
     }
     const bool inUse = item->isSelected && item->isUnlocked;
     if (selectedObj) selectedObj->SetActive(inUse);
@@ -196,7 +196,7 @@ template <class T> void UISkinChild::BuyItem(T* item) {
         CoinManager::Add(-item->_unlockPrice, nullptr, nullptr);
         item->isUnlocked = true;
         SoundManager::Play("sfx_purchase");
-        DataManager::Save(true);
+        DataManager::SaveInBackground(true);
         if (asset) asset->SetChanged(asset->Current());
         if (info.buyPlacement[0] != '\0') ShowInter(info.buyPlacement);
         return;
@@ -221,7 +221,7 @@ template <class T> void UISkinChild::BuyItem(T* item) {
             if (!asset || item->isUnlocked) return;
             item->isUnlocked = true;
             SoundManager::Play("sfx_unlock");
-            DataManager::Save(true);
+            DataManager::SaveInBackground(true);
             if (wall) ShowInter("buy_wall");
             asset->SetChanged(asset->Current());
         },
@@ -236,7 +236,7 @@ template <class T> void UISkinChild::EquipeItem(T* item) {
             SoundManager::Play("sfx_unlock");
         }
     }
-    DataManager::Save(true);
+    DataManager::SaveInBackground(true);
 }
 
 template <class T> void UISkinChild::Follow() {
