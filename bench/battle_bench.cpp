@@ -46,6 +46,9 @@ EngineOptions BattleOptions() {
     o.rootScene = "BenchRoot";
     o.extraScene = "battle";
     o.logLevel = LogLevel::Error;
+    // The same sky every run, so that runs differ only by the machine.
+    o.seed = 5;
+    o.hasSeed = true;
     return o;
 }
 
@@ -118,9 +121,9 @@ BENCHMARK(BM_BattleMinuteSimulated)->Unit(benchmark::kMillisecond)->Iterations(1
 static void BM_BattleMinuteRendered(benchmark::State& state) {
     RunBattle(state, true, 60, kFramesPerMinute);
 }
-BENCHMARK(BM_BattleMinuteRendered)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BattleMinuteRendered)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 static void BM_BattleSimulated480(benchmark::State& state) {
     RunBattle(state, false, 480, 10 * 60);
 }
-BENCHMARK(BM_BattleSimulated480)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BattleSimulated480)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);

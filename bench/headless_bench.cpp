@@ -59,4 +59,4 @@ static void BM_HeadlessAutoplayTenMinutes(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_HeadlessAutoplayTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeadlessAutoplayTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
