@@ -46,9 +46,6 @@ EngineOptions BattleOptions() {
     o.rootScene = "BenchRoot";
     o.extraScene = "battle";
     o.logLevel = LogLevel::Error;
-    // The same sky every run, so that runs differ only by the machine.
-    o.seed = 5;
-    o.hasSeed = true;
     return o;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "BenchSupport.h"
 #include "content/Content.h"
 #include "engine/loop/Engine.h"
 #include "game/core/GameOptions.h"
@@ -18,17 +19,9 @@ constexpr double kGameSeconds = 600;
 constexpr double kTargetTimesRealTime = 2000;
 
 EngineOptions HeadlessOptions(const std::filesystem::path& dir) {
-    EngineOptions o;
-    SetGameIdentity(o);
-    o.fast = true;
-    o.headless = true;
+    EngineOptions o = GameBenchOptions(dir);
     o.renderOnlyWhenNeeded = true; // as the game itself sets for a headless fast run
-    o.writeLogFile = false;
-    o.logLevel = LogLevel::Error;
-    o.dataDir = dir.string();
     o.duration = kGameSeconds;
-    o.seed = 11;
-    o.hasSeed = true;
     return o;
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "content/Content.h"
 #include "engine/loop/Engine.h"
 #include "engine/time/Time.h"
@@ -16,17 +17,9 @@ namespace {
 constexpr int kFrames = 600;
 
 EngineOptions MenuOptions(const std::filesystem::path& dir) {
-    EngineOptions o;
-    SetGameIdentity(o);
-    o.fast = true;
-    o.headless = true;
-    o.writeLogFile = false;
-    o.logLevel = LogLevel::Error;
-    o.dataDir = dir.string();
+    EngineOptions o = GameBenchOptions(dir);
     o.width = 540;
     o.height = 960;
-    o.seed = 11;
-    o.hasSeed = true;
     return o;
 }
 } // namespace

@@ -209,7 +209,8 @@ static void BM_IdleMenuWindow(benchmark::State& state) {
                 firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - spawned).count();
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(2)); // little next to 150 ms, and no rival to the launch
         }
         if (!engineFirstMs) {
             Stop(pid, 5);

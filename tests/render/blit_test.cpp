@@ -430,10 +430,7 @@ TEST(Blit, TheRendererCopiesAsSdlDoes) {
     };
     const PixelBuffer sdl = draw(false), ours = draw(true);
     ASSERT_EQ(sdl.rgba.size(), ours.rgba.size());
-    int worst = 0;
-    for (size_t i = 0; i < sdl.rgba.size(); ++i)
-        worst = std::max(worst, std::abs(int(sdl.rgba[i]) - int(ours.rgba[i])));
-    EXPECT_LE(worst, 1);
+    EXPECT_LE(WorstStep(sdl, ours), 1);
     // Something was drawn at all, inside the clip and not outside it.
     EXPECT_NE(ours.At(12, 10).r, ours.At(8, 10).r);
     EXPECT_EQ(ours.At(8, 10).r, ours.At(45, 25).r);

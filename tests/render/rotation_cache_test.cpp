@@ -32,15 +32,9 @@ PixelBuffer DrawTurned(float angle, Rect dst, bool flipX, Color tint, int frames
     return out;
 }
 
-int MaxChannelDifference(const PixelBuffer& a, const PixelBuffer& b) {
-    int worst = 0;
-    for (size_t i = 0; i < a.rgba.size(); ++i)
-        worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
-    return worst;
-}
 } // namespace
 
-TEST(RotationCache, TurnedCopiesMatchTheDirectTurnWithinAStep) {
+TEST(RotationCache, ARepeatedTurnMatchesASingleOneWithinAStep) {
     struct Case {
         float angle;
         Rect dst;
@@ -56,12 +50,11 @@ TEST(RotationCache, TurnedCopiesMatchTheDirectTurnWithinAStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
         PixelBuffer direct = DrawTurned(c.angle, c.dst, c.flipX, c.tint, 1);
-        // The same turn asked for frame after frame (what a copy would be kept for) shows the
-        // same pixels every time.
+        // The same turn asked for frame after frame shows the same pixels every time.
         for (int frames : {1, 3, 4}) {
-            PixelBuffer viaCache = DrawTurned(c.angle, c.dst, c.flipX, c.tint, frames);
-            ASSERT_EQ(direct.rgba.size(), viaCache.rgba.size());
-            EXPECT_LE(MaxChannelDifference(direct, viaCache), 1) << "after " << frames << " frame(s)";
+            PixelBuffer repeated = DrawTurned(c.angle, c.dst, c.flipX, c.tint, frames);
+            ASSERT_EQ(direct.rgba.size(), repeated.rgba.size());
+            EXPECT_LE(WorstStep(direct, repeated), 1) << "after " << frames << " frame(s)";
         }
     }
 }
@@ -83,9 +76,9 @@ TEST(RotationCache, RoundImagesAreRecognised) {
     EXPECT_FALSE(PatternTexture(*r, 32, 16, dot(16, false))->IsRound());
 }
 
-// A puff growing every frame never repeats a turn and is turned straight onto the frame; the
-// same turn asked for repeatedly is drawn from a copy. Both must show the same pixels.
-TEST(RotationCache, StraightTurnsMatchTheCopiedOnesEveryFrame) {
+// A puff growing every frame never repeats a turn; the same turn asked for again within a frame
+// (where nothing shows) must not change what the frame shows.
+TEST(RotationCache, TurnsAskedForAgainShowTheSamePixelsEveryFrame) {
     const float sizes[] = {24, 25.4f, 26.6f, 30, 30.2f, 31, 33.5f, 47};
     auto drawAll = [&](bool repeated) {
         auto r = Renderer::CreateOffscreen(120, 120);
@@ -96,7 +89,7 @@ TEST(RotationCache, StraightTurnsMatchTheCopiedOnesEveryFrame) {
             SpriteDraw how;
             how.rotation = 64, how.tint = Color(1, 1, 0.8f, 0.9f);
             Rect dst{60.3f - size / 2, 57.7f - size / 2, size, size * 0.7f};
-            // Asked for twice where nothing shows, the third time builds the copy.
+            // Asked for twice where nothing shows, then drawn.
             for (int i = 0; repeated && i < 2; ++i) {
                 r->PushClip({0, 0, 1, 1});
                 ImageDraw::Simple(*r, tex.get(), dst, how);
@@ -108,10 +101,10 @@ TEST(RotationCache, StraightTurnsMatchTheCopiedOnesEveryFrame) {
         }
         return frames;
     };
-    auto straight = drawAll(false), copied = drawAll(true);
+    auto straight = drawAll(false), again = drawAll(true);
     for (size_t i = 0; i < straight.size(); ++i) {
         SCOPED_TRACE(sizes[i]);
-        ASSERT_EQ(straight[i].rgba.size(), copied[i].rgba.size());
-        EXPECT_LE(MaxChannelDifference(straight[i], copied[i]), 1);
+        ASSERT_EQ(straight[i].rgba.size(), again[i].rgba.size());
+        EXPECT_LE(WorstStep(straight[i], again[i]), 1);
     }
 }

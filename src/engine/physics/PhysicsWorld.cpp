@@ -386,11 +386,11 @@ struct PhysicsWorldImpl : b2ContactListener {
         return world.GetContactManager().m_broadPhase.GetFatAABB(proxy->proxyId);
     }
 
-    // The pair of `f` (on the kinematic `body`) with `g`, when they are a touching trigger pair
-    // that Box2D leaves to us.
+    // The pair of `f` (on the kinematic `body`) with `g` (never on a dynamic or disabled body: the
+    // lists hold none), when they are a touching trigger pair that Box2D leaves to us.
     static void QuietPair(b2Fixture* f, b2Body* body, b2Fixture* g, std::vector<FixturePair>& now) {
         b2Body* other = g->GetBody();
-        if (other == body || other->GetType() == b2_dynamicBody || !other->IsEnabled()) return;
+        if (other == body) return;
         if (!f->IsSensor() && !g->IsSensor()) return;
         const b2Filter &ff = f->GetFilterData(), &gf = g->GetFilterData();
         if (!(ff.maskBits & gf.categoryBits) || !(gf.maskBits & ff.categoryBits)) return;

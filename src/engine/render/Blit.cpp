@@ -289,11 +289,9 @@ struct Sampling {
     std::int64_t u, v, stepU, stepV;
 };
 
-using Shown = Shape;
-
 // The part of `from` (relative to it) outside which the source is clear, by its row spans.
-Shown ShownPart(const Source& src, const Box& from) {
-    Shown shown{{0, 0, from.w, from.h}, 0, from.w + from.h - 2, 1 - from.h, from.w - 1};
+Shape ShownPart(const Source& src, const Box& from) {
+    Shape shown{{0, 0, from.w, from.h}, 0, from.w + from.h - 2, 1 - from.h, from.w - 1};
     if (!src.spans) return shown;
     if (src.shape && from.x == 0 && from.y == 0 && from.w == src.width && from.h == src.height)
         return *src.shape;
@@ -510,7 +508,7 @@ Path Usable(Path path) {
     return Supported(path) ? path : Supported(Path::Sse2) ? Path::Sse2 : Path::Scalar;
 }
 
-// BlendRow on a usable path, told how many pixels from dst and from src may be read (at least n).
+// A row blended on a usable path, told how many pixels from dst and from src may be read (at least n).
 void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path, int readable,
                int srcReadable) {
     if (n <= 0) return;
@@ -525,10 +523,6 @@ void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation m
     BlendRowScalar(dst, src, n, mod);
 }
 } // namespace
-
-void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path) {
-    BlendSpan(dst, src, n, mod, Usable(path), n, n);
-}
 
 void Copy(const Target& dst, const Box& clip, const Source& src, Box from, int dx, int dy, Modulation mod,
           Path path) {
@@ -634,7 +628,7 @@ bool Drawable(const Mapping& map) {
     return true;
 }
 
-void DrawMapped(const Target& dst, const Box& clip, const Source& src, const Box& from, const Shown& shown,
+void DrawMapped(const Target& dst, const Box& clip, const Source& src, const Box& from, const Shape& shown,
                 const Mapping& map, Modulation mod, Path path) {
     path = Usable(path);
     const Box& area = shown.box;
@@ -719,7 +713,7 @@ void Turned(const Target& dst, const Box& clip, const Source& src, Box from, con
     if (!std::isfinite(turn.w) || !std::isfinite(turn.h)) return;
     if (!std::isfinite(turn.cx) || !std::isfinite(turn.cy) || !std::isfinite(turn.degrees)) return;
     // Only what is not clear is sampled: a glow or a puff is clear well inside its rectangle.
-    const Shown shown = ShownPart(src, from);
+    const Shape shown = ShownPart(src, from);
     const Box& area = shown.box;
     if (area.w <= 0 || area.h <= 0) return;
     const double rad = turn.degrees * 3.14159265358979323846 / 180.0;
@@ -744,7 +738,7 @@ void Mapped(const Target& dst, const Box& clip, const Source& src, Box from, con
         if (!std::isfinite(k)) return;
     const double det = to.a * to.d - to.b * to.c;
     if (!std::isnormal(det)) return;
-    const Shown shown = ShownPart(src, from);
+    const Shape shown = ShownPart(src, from);
     if (shown.box.w <= 0 || shown.box.h <= 0) return;
     auto at = [&](double u, double v) {
         return std::pair{to.a * u + to.c * v + to.tx, to.b * u + to.d * v + to.ty};

@@ -66,9 +66,6 @@ enum class Path { Scalar, Sse2, Avx2, Avx512 };
 Path Best();
 bool Supported(Path path);
 
-// Rows are blended `n` pixels at a time; src pixels with alpha 0 leave dst as it is.
-void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation mod, Path path);
-
 // Each draw is clipped to the target and to `clip` (in target pixels); `from` is clipped to
 // the source. With spans, a copy blends only each row's span and a turned draw samples only
 // the rectangle they bound: the same pixels, fewer of them.

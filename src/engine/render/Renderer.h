@@ -135,9 +135,9 @@ class Renderer {
     // On by default; tests switch it off to compare the cached and direct paths.
     void SetRasterCaching(bool on) { rasterCaching_ = on; }
     bool RasterCaching() const { return rasterCaching_ && software_ && !rasterising_; }
-    // Offscreen, turned and sheared sprites and blended 1:1 copies are drawn by our own blitter (render/Blit)
-    // straight into the surface, where SDL's are slow. On by default; tests switch it off to
-    // compare with SDL's path.
+    // In software (offscreen or a software window), turned and sheared sprites and blended 1:1
+    // copies are drawn by our own blitter (render/Blit) straight into the surface, where SDL's are slow. On
+    // by default; tests switch it off to compare with SDL's path.
     void SetOwnBlitter(bool on) { ownBlitter_ = on; }
 
   private:

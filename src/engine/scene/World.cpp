@@ -502,17 +502,12 @@ void World::SortInHierarchyOrder(std::vector<GameObject*>& objs) const {
                 }
             return;
         }
-        const std::vector<Transform*>* siblings = nullptr;
         std::vector<std::pair<size_t, GameObject*>> keyed;
         keyed.reserve(objs.size());
-        for (GameObject* o : objs) {
-            const size_t at =
-                siblings ? static_cast<size_t>(std::find(siblings->begin(), siblings->end(), o->transform_) -
-                                               siblings->begin())
-                         : static_cast<size_t>(std::find(rootOrder_.begin(), rootOrder_.end(), o) -
-                                               rootOrder_.begin());
-            keyed.emplace_back(at, o);
-        }
+        for (GameObject* o : objs)
+            keyed.emplace_back(
+                static_cast<size_t>(std::find(rootOrder_.begin(), rootOrder_.end(), o) - rootOrder_.begin()),
+                o);
         std::sort(keyed.begin(), keyed.end());
         for (size_t i = 0; i < objs.size(); ++i)
             objs[i] = keyed[i].second;

@@ -115,9 +115,7 @@ void ParticleSystem::Emit(int count) {
     frame_.ready = false;
     for (int i = 0; i < count; ++i)
         EmitOne(0);
-    frame_.ready = false;
-    boundsStale_ = false;
-    RefreshBounds();
+    boundsStale_ = true;
 }
 
 bool ParticleSystem::isPlaying() const {
@@ -140,8 +138,7 @@ void ParticleSystem::SetParticles(std::span<const Particle> in) {
         state_ = State::Finishing;
         stopRequested_ = true;
     }
-    boundsStale_ = false;
-    RefreshBounds();
+    boundsStale_ = true;
 }
 
 void ParticleSystem::LateUpdate() {
@@ -226,7 +223,6 @@ void ParticleSystem::Step(float dt) {
             burstCycles_.assign(emission.bursts.size(), 0);
         }
     }
-    frame_.ready = false;
     if (state_ == State::Finishing && particles_.empty()) Finish();
 }
 
