@@ -73,12 +73,15 @@ std::optional<Placement> Place(const RectTransform& rt) {
     p.scale = root->scaleFactor();
     p.screenHeight = UISystem::Current().screenSize().y;
     p.matrix = Affine2D::Identity();
-    // The root canvas itself neither turns nor scales; everything below it does.
+    // The root canvas itself neither turns nor scales; everything below it does. Each link's
+    // canvas rectangle comes from its parent's, already known, rather than a walk to the top.
+    Rect canvasRect = chain[rootIndex]->CanvasRect();
     for (size_t i = rootIndex; i-- > 0;) {
         const RectTransform* node = chain[i];
-        p.matrix = p.matrix * LocalTransform(*node, ToPixels(node->CanvasRect(), p.scale, p.screenHeight));
+        canvasRect = node->CanvasRectIn(canvasRect);
+        p.matrix = p.matrix * LocalTransform(*node, ToPixels(canvasRect, p.scale, p.screenHeight));
     }
-    p.pixelRect = ToPixels(rt.CanvasRect(), p.scale, p.screenHeight);
+    p.pixelRect = ToPixels(canvasRect, p.scale, p.screenHeight);
     return p;
 }
 

@@ -83,7 +83,8 @@ struct DrawWalker {
     Rect focusRect;
     std::optional<Rect> focusClip;
 
-    void Node(GameObject& obj, bool isRoot) {
+    // `parentCanvas`: the parent's canvas rectangle (none for the root).
+    void Node(GameObject& obj, bool isRoot, const Rect* parentCanvas = nullptr) {
         if (!obj.activeSelf()) return;
         RectTransform* rt = obj.rectTransform();
         if (!rt) return;
@@ -94,7 +95,8 @@ struct DrawWalker {
             alpha *= std::clamp(p.groups[i]->alpha, 0.0f, 1.0f);
         if (!(alpha > 0)) return;
         Renderer& r = ctx.renderer;
-        Rect px = UIGeometry::ToPixels(rt->CanvasRect(), ctx.scale, ctx.screenHeight);
+        const Rect canvasRect = parentCanvas ? rt->CanvasRectIn(*parentCanvas) : rt->CanvasRect();
+        Rect px = UIGeometry::ToPixels(canvasRect, ctx.scale, ctx.screenHeight);
         float extra = p.selectable ? p.selectable->visualScale() : 1;
         Affine2D local = isRoot ? Affine2D::Identity() : UIGeometry::LocalTransform(*rt, px, extra);
         bool pushT = !local.IsIdentity(), pushA = alpha < 1;
@@ -114,7 +116,7 @@ struct DrawWalker {
         bool clip = p.clips || Contains(viewports, &obj);
         if (clip) r.PushClip(UIGeometry::Bounds(r.CurrentTransform(), px));
         for (Transform* child : rt->children())
-            Node(child->gameObject(), false);
+            Node(child->gameObject(), false, &canvasRect);
         if (clip) r.PopClip();
         if (viewport) viewports.pop_back();
         if (pushA) r.PopColor();
