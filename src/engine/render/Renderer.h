@@ -151,7 +151,9 @@ class Renderer {
     void SetTextureState(const Texture& texture, const Color& color, bool opaque);
     // The frame's clear waits for the first draw, which may cover it all opaquely.
     void FlushClear();
-    bool CoversTarget(float x0, float y0, float x1, float y1) const;
+    // An opaque draw over [x0, x1) x [y0, y1) about to land: stands in for the waiting clear when it
+    // leaves nothing of it to show.
+    void SkipClearUnder(float x0, float y0, float x1, float y1);
     // The part of [x0, x1) x [y0, y1) (render pixels) not cut by the target's edges or the clip.
     bool VisiblePart(float& x0, float& y0, float& x1, float& y1) const;
     // The surface our blitter may write into while the frame itself is drawn: the offscreen one

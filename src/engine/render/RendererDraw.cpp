@@ -78,7 +78,7 @@ void Renderer::FillRect(const Rect& rect, const Color& color) {
                     std::fabs(p1.y - p0.y)};
         if (software_) r = SnapEdges(r);
         bool opaque = c.A8() == 255;
-        if (opaque && clearPending_ && CoversTarget(r.x, r.y, r.x + r.w, r.y + r.h)) clearPending_ = false;
+        if (opaque) SkipClearUnder(r.x, r.y, r.x + r.w, r.y + r.h);
         FlushClear();
         SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.R8(), c.G8(), c.B8(), c.A8());
@@ -102,25 +102,25 @@ void Renderer::SetTextureState(const Texture& texture, const Color& c, bool opaq
     SDL_SetTextureBlendMode(t, opaque && c.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-// Asked when an opaque draw is about to land on a frame whose clear still waits. True when the
-// draw leaves nothing of that clear to show: it covers the target, or every column of it, the
-// rows above and below being cleared here (a backdrop a row short of the screen, or one whose
-// antialiased top and bottom rows are blended separately).
-bool Renderer::CoversTarget(float x0, float y0, float x1, float y1) const {
+// The clear is skipped when the draw covers the target, or every column of it, the rows above and
+// below being cleared here (a backdrop a row short of the screen, or one whose antialiased top and
+// bottom rows are blended separately).
+void Renderer::SkipClearUnder(float x0, float y0, float x1, float y1) {
     // A raster's draws go to another target: the frame's clear still waits.
-    if (rasterising_ || !clips_.empty() || x0 > 0 || x1 < float(renderW_)) return false;
+    if (!clearPending_ || rasterising_ || !clips_.empty() || x0 > 0 || x1 < float(renderW_)) return;
     int top = static_cast<int>(std::ceil(std::max(y0, 0.0f)));
     int bottom = static_cast<int>(std::floor(std::min(y1, float(renderH_))));
-    if (top <= 0 && bottom >= renderH_) return true;
+    const bool whole = top <= 0 && bottom >= renderH_;
     // Worth it only when the draw spares most of the clear.
-    if (bottom - top < renderH_ / 2) return false;
+    if (!whole && bottom - top < renderH_ / 2) return;
+    clearPending_ = false;
+    if (whole) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, pendingClear_.R8(), pendingClear_.G8(), pendingClear_.B8(),
                            pendingClear_.A8());
     const SDL_Rect strips[2] = {{0, 0, renderW_, top}, {0, bottom, renderW_, renderH_ - bottom}};
     for (const SDL_Rect& strip : strips)
         if (strip.h > 0) SDL_RenderFillRect(renderer_, &strip);
-    return true;
 }
 
 bool Renderer::VisiblePart(float& x0, float& y0, float& x1, float& y1) const {
@@ -179,8 +179,7 @@ void Renderer::DrawTexture(const Texture& texture, const Rect& dst, const Rect& 
             int r1 = std::min(src.y + src.h, src.y + static_cast<int>(std::ceil(b)) + 1);
             opaque = texture.RowsOpaque(r0, r1);
         }
-        if (opaque && c.A8() == 255 && clearPending_ && CoversTarget(d.x, d.y, d.x + d.w, d.y + d.h))
-            clearPending_ = false;
+        if (opaque && c.A8() == 255) SkipClearUnder(d.x, d.y, d.x + d.w, d.y + d.h);
         FlushClear();
         bool blended = !opaque || c.A8() < 255;
         if (software_ && blended && !flipX && !flipY && IsOneToOne(d, src) &&
